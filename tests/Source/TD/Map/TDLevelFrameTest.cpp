@@ -1,0 +1,420 @@
+// The level frame on the demo data through the game harness: every demo level loads, draws its art and spots
+// and runs; the draw order of the art; what advances in which state and at which speed; the effect lists; the
+// watches of a selected unit and a pruned emitter; and the same 600 frames twice give the same hash.
+#include "Core/Base/MathUtil.h"
+#include "Core/Base/TextEncoding.h"
+#include "Core/Particles/ParticleEmitter.h"
+#include "Core/Particles/ParticleSystem.h"
+#include "Core/Render/Image.h"
+#include "Core/Render/RecordingRender.h"
+#include "Source/TD/Harness/TDGameHarness.h"
+#include "Source/TD/HUD/TDContextMenu.h"
+#include "Source/TD/SoundTags.h"
+#include "Source/TD/TDAmbientEffect.h"
+#include "Source/TD/TDEconomy.h"
+#include "Source/TD/TDEmitter.h"
+#include "Source/TD/TDFrameEntry.h"
+#include "Source/TD/TDLevelArt.h"
+#include "Source/TD/TDMap.h"
+#include "Source/TD/TDModifier.h"
+#include "Source/TD/TDResources.h"
+#include "Source/TD/TDSpriteSheet.h"
+#include "Source/TD/TDTestUtil.h"
+#include "Source/TD/TDUnit.h"
+#include "Source/TD/TDWaves.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+namespace
+{
+namespace fs = std::filesystem;
+using tdtest::GameHarness;
+using tdtest::LogCapture;
+
+class LevelFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mHarness.start());
+        mMap = mHarness.map();
+        mHarness.step();
+    }
+
+    // Where a texture is first bound in the last frame; -1 when it is not.
+    int boundAt(const render::Image* image) const
+    {
+        if (!image || !image->GetTexture())
+            return -1;
+        const std::string line = "SetTexture " + mHarness.recording()->NameOf(image->GetTexture());
+        const std::vector<std::string>& frame = mHarness.lastFrame();
+        const auto found = std::find(frame.begin(), frame.end(), line);
+        return found == frame.end() ? -1 : static_cast<int>(found - frame.begin());
+    }
+    const TDFrameEntry* artLayer(const std::wstring& name) const
+    {
+        for (const TDFrameEntry* frame : mMap->mLevelArt->mFrames)
+            if (frame->mName == name)
+                return frame;
+        return nullptr;
+    }
+
+    GameHarness mHarness;
+    TDMap* mMap = nullptr;
+};
+
+TEST_F(LevelFrameTest, EveryDemoLevelLoadsDrawsItsArtAndSpotsAndRuns)
+{
+    int levels = 0;
+    for (const int mode : {kModeNormal, kModeHardcore})
+        for (int episode = 0; episode < mMap->getEpisodeCount(); ++episode)
+        {
+            const int count =
+                mode == kModeHardcore ? mMap->getHardcoreLevelCount(episode) : mMap->getLevelCount(episode);
+            for (int level = 0; level < count; ++level, ++levels)
+            {
+                SCOPED_TRACE(std::to_string(mode) + " " + std::to_string(episode) + " " +
+                             std::to_string(level));
+                LogCapture::Reset();
+                mHarness.sounds().clear();
+                mHarness.loadLevel(mode, episode, level);
+                EXPECT_EQ(LogCapture::CountLines(L"Data file"), 0) << LogCapture::Text();
+                EXPECT_EQ(LogCapture::CountLines(L"refused"), 0) << LogCapture::Text();
+                EXPECT_EQ(LogCapture::CountLines(L"not in the particle file"), 0) << LogCapture::Text();
+                EXPECT_EQ(LogCapture::CountLines(L"not found"), 0) << LogCapture::Text();
+                ASSERT_EQ(mMap->mState, kStatePlaying);
+                ASSERT_TRUE(mMap->mLevelArt && mMap->mLevelArt->mArtLoaded);
+                const TDLevelArt& art = *mMap->mLevelArt;
+                EXPECT_EQ(art.mSpotFrames.size(), mMap->mBuildSpots.size());
+                EXPECT_FALSE(mMap->mBuildSpots.empty());
+                EXPECT_FALSE(mMap->mWaves->getWaves().empty());
+                EXPECT_GT(mMap->mRoutes.getPathTable().laneCount(), 0u);
+                EXPECT_FALSE(mMap->mAmbientEffects.empty());
+                EXPECT_NE(mMap->mRouteLayer, nullptr);
+                ASSERT_FALSE(mHarness.sounds().music.empty());
+                EXPECT_EQ(mHarness.sounds().music.back(), w7::LevelMusic(episode));
+
+                mHarness.step(60);
+                EXPECT_EQ(mMap->mState, kStatePlaying);
+                EXPECT_TRUE(mHarness.sounds().unknownTags.empty());
+                const TDFrameEntry* ground = artLayer(L"ground");
+                ASSERT_NE(ground, nullptr);
+                const int groundAt = boundAt(ground->mTexture);
+                EXPECT_GE(groundAt, 0) << "the ground is drawn";
+                for (const TDFrameEntry* spot : art.mSpotFrames)
+                {
+                    ASSERT_NE(spot->mTexture, nullptr);
+                    EXPECT_GT(boundAt(spot->mTexture), groundAt) << "spots are drawn over the ground";
+                }
+            }
+        }
+    EXPECT_EQ(levels, 19) << "13 normal and 6 hardcore demo levels";
+}
+
+TEST_F(LevelFrameTest, ArtIsPaintedFromItsLastLayerUpAndFrontLayersOverTheSpots)
+{
+    // The second meadow level has two tree crowns ("^canopy..."), the fifth a lantern post ("##") in front.
+    int front = 0;
+    for (const int level : {1, 4})
+    {
+        SCOPED_TRACE(level);
+        mHarness.loadLevel(kModeNormal, 0, level);
+        mHarness.step();
+        const TDFrameEntry* ground = artLayer(L"ground");
+        ASSERT_NE(ground, nullptr);
+        const int spotsAt = boundAt(mMap->mLevelArt->mSpotFrames.at(0)->mTexture);
+        EXPECT_LT(boundAt(ground->mTexture), spotsAt);
+        for (const TDFrameEntry* frame : mMap->mLevelArt->mFrames)
+        {
+            const bool isFront = frame->mName[0] == L'^' || frame->mName[0] == L'$' || frame->mName == L"##";
+            if (!isFront || frame->mDepth < 0)
+                continue;
+            ++front;
+            EXPECT_GT(boundAt(frame->mTexture), spotsAt) << base::ToNarrow(frame->mName, 1);
+        }
+    }
+    EXPECT_EQ(front, 3);
+}
+
+TEST_F(LevelFrameTest, TheWorldMovesOnlyWhilePlayingAndAtTheGameSpeed)
+{
+    const TDAmbientEffect& effect = *mMap->mAmbientEffects.at(0);
+    const float clock = mMap->mGameTime;
+    const float timer = effect.mTimer;
+    mHarness.step(6);
+    EXPECT_NEAR(mMap->mGameTime - clock, 0.1f, 1e-4f);
+    EXPECT_NEAR(effect.mTimer - timer, 0.1f, 1e-4f);
+
+    // Fast: twice the world time; the shown money still runs by 4 a frame.
+    mMap->mSpeed = 2.0f;
+    mMap->mEconomy->addMoney(100);
+    const int shown = mMap->mEconomy->mShownMoney;
+    mHarness.step(6);
+    EXPECT_NEAR(mMap->mGameTime - clock, 0.3f, 1e-4f);
+    EXPECT_EQ(mMap->mEconomy->mShownMoney, shown + 24);
+
+    // Paused: the world stands; the economy does not.
+    mMap->mSpeed = 0.0f;
+    const float pausedTimer = effect.mTimer;
+    mHarness.step(6);
+    EXPECT_EQ(effect.mTimer, pausedTimer);
+    EXPECT_EQ(mMap->mEconomy->mShownMoney, shown + 48);
+
+    // Another screen over the level: nothing of the world moves, a context menu goes, the world is still
+    // painted behind the in-game menu but not behind the main menu.
+    mMap->mSpeed = 1.0f;
+    mMap->mState = kStateIngameMenu;
+    mMap->mContextMenu = new TDContextMenu;
+    const int menuShown = mMap->mEconomy->mShownMoney;
+    mHarness.step(6);
+    EXPECT_EQ(effect.mTimer, pausedTimer);
+    EXPECT_EQ(mMap->mEconomy->mShownMoney, menuShown);
+    EXPECT_EQ(mMap->mContextMenu, nullptr);
+    const TDFrameEntry* ground = artLayer(L"ground");
+    EXPECT_GE(boundAt(ground->mTexture), 0);
+    mMap->mState = kStateMainMenu;
+    mHarness.step();
+    EXPECT_LT(boundAt(ground->mTexture), 0);
+
+    mMap->mState = kStatePlaying;
+    mHarness.step();
+    EXPECT_GT(effect.mTimer, pausedTimer);
+}
+
+TEST_F(LevelFrameTest, AClosedContextMenuIsDeletedByTheDraw)
+{
+    auto* menu = new TDContextMenu;
+    mMap->mContextMenu = menu;
+    mHarness.step();
+    EXPECT_EQ(mMap->mContextMenu, menu);
+    menu->close();
+    mHarness.step();
+    EXPECT_EQ(mMap->mContextMenu, nullptr);
+}
+
+TEST_F(LevelFrameTest, AmbientEffectsFireAndAPrunedEmitterIsNoLongerWatched)
+{
+    // The meadow's butterflies loop at the places the art's "fx" group marks.
+    ASSERT_EQ(mMap->mAmbientEffects.size(), 4u);
+    for (const TDAmbientEffect* effect : mMap->mAmbientEffects)
+    {
+        EXPECT_EQ(effect->mName, L"btfly");
+        EXPECT_TRUE(effect->mLoop);
+        EXPECT_GE(effect->mStartDelay, 3.0f);
+        EXPECT_LT(effect->mStartDelay, 8.0f);
+    }
+    EXPECT_EQ(mMap->mAmbientEffects[0]->mX, 540.0f);
+    EXPECT_EQ(mMap->mAmbientEffects[0]->mY, 310.0f);
+    mHarness.step(8 * 60 + 2);
+    ASSERT_EQ(mMap->mLateEmitters.size(), 4u);
+    TDAmbientEffect& effect = *mMap->mAmbientEffects[0];
+    TDEmitter* emitter = effect.mEmitter.get();
+    ASSERT_NE(emitter, nullptr);
+    EXPECT_EQ(emitter->mEmitter->GetPosition().x, 540.0f);
+
+    emitter->mEmitter->SetState(0);
+    mHarness.step();
+    EXPECT_EQ(mMap->mLateEmitters.size(), 3u);
+    EXPECT_EQ(effect.mEmitter.get(), nullptr);
+    EXPECT_TRUE(effect.mEmitter.lost());
+    mHarness.step(60);
+    EXPECT_EQ(mMap->mLateEmitters.size(), 3u) << "a looping effect fires once";
+}
+
+TEST_F(LevelFrameTest, EffectListsRunInTheirStatesAndArePruned)
+{
+    // A map effect advances only in play; a burst in every state and at every speed; both go once ended.
+    auto* effect = new TDEmitter("damage_h");
+    ASSERT_NE(effect->mEmitter, nullptr);
+    effect->mEmitter->SetLoopMode(0);
+    effect->mEmitter->SetState(1);
+    mMap->mEmitters.push_back(effect);
+    render::ParticleEmitter* burst = render::ParticleSystem::Instance()->GetEmitter("build");
+    ASSERT_NE(burst, nullptr);
+    burst->SetState(1);
+    mMap->mBuildEmitters.push_back(burst);
+
+    mMap->mState = kStateMainMenu;
+    mHarness.step(600);
+    EXPECT_EQ(mMap->mEmitters.size(), 1u) << "stands while no level is played";
+    EXPECT_TRUE(mMap->mBuildEmitters.empty()) << "ran out and went";
+    mMap->mState = kStatePlaying;
+    mHarness.step(600);
+    EXPECT_TRUE(mMap->mEmitters.empty());
+}
+
+// Marks itself inactive after half a second; the first of them adds another during the walk.
+class ShortModifier : public TDModifier
+{
+public:
+    explicit ShortModifier(std::vector<TDModifier*>* list)
+        : TDModifier("speed", 1.0f, 0.5f, nullptr), mList(list)
+    {
+    }
+    void update(TDUnit* unit, float dt) override
+    {
+        ++mUpdates;
+        if (mList)
+        {
+            mList->push_back(new ShortModifier(nullptr));
+            mList = nullptr;
+        }
+        TDModifier::update(unit, dt);
+    }
+    std::vector<TDModifier*>* mList;
+    int mUpdates = 0;
+};
+
+TEST_F(LevelFrameTest, MapModifiersRunEachFrameAndGoWhenInactive)
+{
+    auto* first = new ShortModifier(&mMap->mModifiers);
+    mMap->mModifiers.push_back(first);
+    mHarness.step();
+    ASSERT_EQ(mMap->mModifiers.size(), 2u);
+    EXPECT_EQ(static_cast<ShortModifier*>(mMap->mModifiers[1])->mUpdates, 1)
+        << "added during the walk, run in it";
+    mHarness.step(40);
+    EXPECT_TRUE(mMap->mModifiers.empty());
+}
+
+// A unit that a press at its place picks.
+class PickedUnit : public TDUnit
+{
+public:
+    PickedUnit(float x, float y) : TDUnit(nullptr, nullptr, x, y) {}
+    bool hitTest(int x, int y) const override
+    {
+        return std::abs(static_cast<float>(x) - mX) < 10.0f && std::abs(static_cast<float>(y) - mY) < 10.0f;
+    }
+};
+
+TEST_F(LevelFrameTest, ASelectedUnitIsForgottenWhenItDiesLeavesOrIsDeleted)
+{
+    auto* unit = new PickedUnit(300.0f, 300.0f);
+    mMap->mWaves->addUnit(unit);
+    mHarness.click(300.0f, 300.0f);
+    EXPECT_EQ(mMap->getSelectedUnit(), unit) << "a press on a unit selects it";
+    mHarness.step();
+    const TDFrameEntry* marker =
+        TDResources::Instance()->findSheet(L"td/enemy_spot")->getGroup(std::string()).at(0);
+    EXPECT_GE(boundAt(marker->mTexture), 0) << "the selection marker is drawn";
+    unit->mState = kUnitDying;
+    mHarness.step();
+    EXPECT_EQ(mMap->getSelectedUnit(), nullptr);
+
+    unit->mState = kUnitWalking;
+    mMap->setSelectedUnit(unit);
+    mMap->onUnitRemoved(unit);
+    EXPECT_EQ(mMap->getSelectedUnit(), nullptr);
+
+    mMap->setSelectedUnit(unit);
+    mMap->mWaves->clearUnits();
+    EXPECT_EQ(mMap->getSelectedUnit(), nullptr) << "a deleted unit is not pointed at";
+    mHarness.step(2);
+}
+
+TEST_F(LevelFrameTest, AnEmptyWaveListNeverWinsTheLevel)
+{
+    const fs::path file = tdtest::demoDataRoot() / "td/levels_normal/level_09_01.xml";
+    std::ofstream(file) << "<map><li>/td/data/maps/e1_l1/back.psd</li><budget>10</budget><waves/></map>";
+    mHarness.loadLevel(kModeNormal, 8, 0);
+    EXPECT_TRUE(mMap->mWaves->getWaves().empty());
+    mHarness.step(600);
+    EXPECT_EQ(mMap->mState, kStatePlaying);
+    EXPECT_TRUE(std::find(mHarness.sounds().tags.begin(), mHarness.sounds().tags.end(), L"winSound") ==
+                mHarness.sounds().tags.end());
+    fs::remove(file);
+}
+
+TEST_F(LevelFrameTest, TheRouteLayerIsPaintedAtLevelStartAndShownOnlyWhileASpellIsAimed)
+{
+    ASSERT_NE(mMap->mRouteLayer, nullptr);
+    EXPECT_EQ(mMap->mRouteLayer->GetWidth(), 1366);
+    EXPECT_EQ(mMap->mRouteLayer->GetHeight(), 768);
+    EXPECT_LT(boundAt(mMap->mRouteLayer), 0);
+    // The spell buttons come with the screens; any pointer stands for the aimed one here.
+    int standIn = 0;
+    mMap->mArmedSpell = reinterpret_cast<HUDSpellButton*>(&standIn);
+    mHarness.step();
+    const int at = boundAt(mMap->mRouteLayer);
+    EXPECT_GE(at, 0);
+    EXPECT_LT(at, boundAt(artLayer(L"ground")->mTexture)) << "under everything";
+    mMap->mArmedSpell = nullptr;
+    mHarness.step();
+    EXPECT_LT(boundAt(mMap->mRouteLayer), 0);
+}
+
+// FNV-1a over what the frame leaves: the clocks, the effects, the purse, the random counter and every
+// operation the frame played.
+struct Hash
+{
+    std::uint64_t value = 1469598103934665603ull;
+    void bytes(const void* data, std::size_t size)
+    {
+        for (std::size_t i = 0; i < size; ++i)
+        {
+            value ^= static_cast<const unsigned char*>(data)[i];
+            value *= 1099511628211ull;
+        }
+    }
+    template <class T>
+    void add(const T& v)
+    {
+        bytes(&v, sizeof v);
+    }
+    void add(const std::string& text) { bytes(text.data(), text.size()); }
+};
+
+std::uint64_t runLevel(unsigned counter, int* fired)
+{
+    GameHarness harness;
+    EXPECT_TRUE(harness.start());
+    TDMap* map = harness.map();
+    if (!map)
+        return 0;
+    math::SetRandomCounter(counter);
+    harness.loadLevel(map->mMode, 0, 0);
+    Hash hash;
+    *fired = 0;
+    for (int frame = 0; frame < 600; ++frame)
+    {
+        harness.step();
+        hash.add(map->mGameTime);
+        hash.add(math::GetRandomCounter());
+        hash.add(map->mEconomy->mMoney);
+        hash.add(map->mEconomy->mShownMoney);
+        for (const TDAmbientEffect* effect : map->mAmbientEffects)
+        {
+            hash.add(effect->mTimer);
+            hash.add(effect->mNextInterval);
+            hash.add(effect->mFired);
+        }
+        for (const TDEmitter* effect : map->mLateEmitters)
+        {
+            hash.add(effect->mEmitter->GetPosition().x);
+            hash.add(effect->mEmitter->GetPosition().y);
+            hash.add(effect->mEmitter->GetState());
+        }
+        for (const std::string& line : harness.lastFrame())
+            hash.add(line);
+        *fired = std::max(*fired, static_cast<int>(map->mLateEmitters.size()));
+    }
+    return hash.value;
+}
+
+TEST(LevelFrameDeterminism, TheSame600FramesTwiceGiveTheSameHash)
+{
+    int fired = 0;
+    const std::uint64_t first = runLevel(0, &fired);
+    EXPECT_EQ(fired, 4) << "every ambient effect fired within the run";
+    const std::uint64_t second = runLevel(0, &fired);
+    EXPECT_EQ(first, second);
+    // The hash sees the random draws: another start of the counter gives other effect delays.
+    EXPECT_NE(runLevel(4242, &fired), first);
+}
+
+} // namespace
