@@ -63,31 +63,26 @@ FrameExtents WindowLinux::ReadFrameExtents()
 // The window messages of the original desktop port and the SDL events that carry the same meaning.
 // Every SDL event of the window goes through kRoutes below; events not listed are ignored, as
 // unhandled messages went to the default processing.
-//
-// | window message                        | SDL event                                  | handling |
-// |---------------------------------------|--------------------------------------------|--------------------------------|
-// | WM_CREATE, WM_SYSCOLORCHANGE,         | SDL_DISPLAYEVENT, SDL_WINDOWEVENT_SHOWN    | nothing | |
-// WM_DISPLAYCHANGE                    |                                            | | | WM_ENDSESSION,
-// WM_CLOSE               | SDL_QUIT (session end), SIGTERM, SIGINT,   | close request when CanClose    | | |
-// SDL_WINDOWEVENT_CLOSE (close button)     |                                | | WM_DESTROY | (none: our own
-// close hides the window)     | task stopped in OnUpdate       | | WM_MOVE                               |
-// SDL_WINDOWEVENT_MOVED                      | windowed position kept         | | WM_SIZE (SIZE_MINIMIZED or
-// not)       | SDL_WINDOWEVENT_MINIMIZED, _RESTORED,      | minimised flag, activation     | | |   _MAXIMIZED
-// |                                | | WM_ACTIVATEAPP                        | SDL_WINDOWEVENT_FOCUS_GAINED,
-// _FOCUS_LOST  | active flag, activation        | | WM_PAINT                              |
-// SDL_WINDOWEVENT_EXPOSED                    | nothing (the loop draws)       | | WM_KEYDOWN, WM_SYSKEYDOWN
-// | SDL_KEYDOWN                                | Alt+Enter switch, else input   | | WM_KEYUP, WM_SYSKEYUP |
-// SDL_KEYUP                                  | input                          | | WM_CHAR (via key
-// translation)         | SDL_TEXTINPUT                              | one OnChar per character       | |
-// WM_TIMER mouse-leave check            | SDL_WINDOWEVENT_LEAVE, _ENTER              | move to the outside
-// point,     | |                                       |                                            |   then
-// leave                   | | WM_MOUSEMOVE                          | SDL_MOUSEMOTION | move or drag | |
-// WM_LBUTTONDOWN, WM_RBUTTONDOWN        | SDL_MOUSEBUTTONDOWN, odd click count       | press, buttons 1 and 3
-// | | WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK    | SDL_MOUSEBUTTONDOWN, even click count      | double click | |
-// WM_LBUTTONUP, WM_RBUTTONUP            | SDL_MOUSEBUTTONUP                          | release | |
-// WM_MOUSEWHEEL                         | SDL_MOUSEWHEEL                             | +-120 per notch at the
-// cursor  | | WM_ENABLE, WM_QUERYOPEN,              | (no SDL counterpart: SDL windows are never | | |
-// WM_SETCURSOR, WM_COMMAND            |   disabled, keep the arrow, have no menu)  | |
+//   WM_CREATE, WM_SYSCOLORCHANGE, WM_DISPLAYCHANGE: SDL_DISPLAYEVENT, SDL_WINDOWEVENT_SHOWN; nothing.
+//   WM_ENDSESSION, WM_CLOSE: SDL_QUIT (session end), SIGTERM, SIGINT, SDL_WINDOWEVENT_CLOSE (close
+//     button); a close request when CanClose.
+//   WM_DESTROY: none (our own close hides the window); the task stops in OnUpdate.
+//   WM_MOVE: SDL_WINDOWEVENT_MOVED; the windowed position is kept.
+//   WM_SIZE (minimised or not): SDL_WINDOWEVENT_MINIMIZED, _RESTORED, _MAXIMIZED; the minimised flag,
+//     activation.
+//   WM_ACTIVATEAPP: SDL_WINDOWEVENT_FOCUS_GAINED, _FOCUS_LOST; the active flag, activation.
+//   WM_PAINT: SDL_WINDOWEVENT_EXPOSED; nothing (the loop draws).
+//   WM_KEYDOWN, WM_SYSKEYDOWN: SDL_KEYDOWN; the Alt+Enter switch, else input.
+//   WM_KEYUP, WM_SYSKEYUP: SDL_KEYUP; input.
+//   WM_CHAR (via key translation): SDL_TEXTINPUT; one OnChar per character.
+//   WM_TIMER mouse-leave check: SDL_WINDOWEVENT_LEAVE, _ENTER; a move to the outside point, then leave.
+//   WM_MOUSEMOVE: SDL_MOUSEMOTION; move or drag.
+//   WM_LBUTTONDOWN, WM_RBUTTONDOWN: SDL_MOUSEBUTTONDOWN with an odd click count; press, buttons 1 and 3.
+//   WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK: SDL_MOUSEBUTTONDOWN with an even click count; double click.
+//   WM_LBUTTONUP, WM_RBUTTONUP: SDL_MOUSEBUTTONUP; release.
+//   WM_MOUSEWHEEL: SDL_MOUSEWHEEL; +-120 per notch at the cursor.
+//   WM_ENABLE, WM_QUERYOPEN, WM_SETCURSOR, WM_COMMAND: no SDL counterpart (SDL windows are never
+//     disabled, keep the arrow, have no menu).
 struct WindowEvents
 {
     using Handler = void (*)(WindowLinux&, const SDL_Event&);
