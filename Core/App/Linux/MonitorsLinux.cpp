@@ -35,7 +35,8 @@ void EnumMonitors(std::vector<MonitorInfo>& out)
         m.primary = (i == 0);
         out.push_back(m);
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The monitors are read just before the window is made: keep the display open for it.
+    KeepVideoForWindow();
 }
 
 const MonitorInfo* FindPrimaryMonitor(const std::vector<MonitorInfo>& monitors)

@@ -5,6 +5,11 @@
 namespace app
 {
 
+namespace
+{
+bool gVideoKept = false;
+} // namespace
+
 bool StartVideo()
 {
     // Default priority: the environment variable still wins (the tests' dummy or off-screen runs).
@@ -20,6 +25,21 @@ bool StartVideo()
             return false;
         SDL_Delay(250);
     }
+}
+
+void KeepVideoForWindow()
+{
+    if (gVideoKept && SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    gVideoKept = true;
+}
+
+bool AdoptKeptVideo()
+{
+    // An application's end quits all of SDL, the kept reference with it.
+    const bool kept = gVideoKept && SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    gVideoKept = false;
+    return kept;
 }
 
 } // namespace app

@@ -295,7 +295,7 @@ VNResultEnum WindowLinux::Create(int32_t x, int32_t y, int32_t outerWidth, int32
 
     if (!mVideoStarted)
     {
-        if (!StartVideo())
+        if (!AdoptKeptVideo() && !StartVideo())
         {
             base::LogMessage(*base::MainLog::Instance(), L"No display: %s\n") %
                 base::ToWide(SDL_GetError(), base::kEncodingUtf8);
