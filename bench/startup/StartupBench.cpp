@@ -324,8 +324,14 @@ int main(int argc, char** argv)
         return BareWindow();
     gSelf = fs::canonical("/proc/self/exe").string();
     ScratchCleanup cleanup;
+    // A desktop's X server always has clients; a bare Xvfb resets itself each time its last client leaves,
+    // and the next program would then wait for that reset. Hold a connection for the whole run, as a desktop
+    // would.
+    const bool display = std::getenv("DISPLAY") && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (display)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return 0;
 }
