@@ -116,6 +116,12 @@ public:
 
     bool Rewind() override { return ov_pcm_seek(&mFile, 0) == 0; }
 
+    std::uint64_t FramesHint() const override
+    {
+        const ogg_int64_t total = ov_pcm_total(const_cast<OggVorbis_File*>(&mFile), -1);
+        return total > 0 ? std::uint64_t(total) : 0;
+    }
+
 private:
     std::unique_ptr<ByteSource> mSource;
     OggVorbis_File mFile{};
@@ -226,6 +232,8 @@ public:
         return long(n);
     }
 
+    std::uint64_t FramesHint() const override { return mDataFrames; }
+
     bool Rewind() override
     {
         mFrame = 0;
@@ -292,6 +300,62 @@ std::unique_ptr<Decoder> OpenDecoder(std::unique_ptr<ByteSource> source)
     return nullptr;
 }
 
+bool OggPagesIntact(const std::uint8_t* data, std::size_t size)
+{
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* buffer = ogg_sync_buffer(&sync, long(size));
+    if (!buffer)
+    {
+        ogg_sync_clear(&sync);
+        return false;
+    }
+    std::memcpy(buffer, data, size);
+    ogg_sync_wrote(&sync, long(size));
+    // Logical streams begun and not yet ended, with the sequence number each expects next.
+    std::vector<std::pair<int, long>> open;
+    bool intact = true;
+    bool anyPage = false;
+    std::size_t consumed = 0;
+    ogg_page page;
+    for (;;)
+    {
+        const long step = ogg_sync_pageseek(&sync, &page);
+        if (step == 0)
+            break; // what is left is not a whole page
+        if (step < 0)
+        {
+            intact = false; // bytes that are no page, or a page whose checksum fails
+            break;
+        }
+        consumed += std::size_t(step);
+        anyPage = true;
+        const int serial = ogg_page_serialno(&page);
+        const long sequence = ogg_page_pageno(&page);
+        auto it = std::find_if(open.begin(), open.end(), [&](const auto& s) { return s.first == serial; });
+        if (ogg_page_bos(&page))
+        {
+            if (it != open.end() || sequence != 0)
+            {
+                intact = false;
+                break;
+            }
+            open.emplace_back(serial, 0);
+            it = open.end() - 1;
+        }
+        else if (it == open.end() || it->second != sequence)
+        {
+            intact = false; // a page of no begun stream, or one missing before it
+            break;
+        }
+        it->second = sequence + 1;
+        if (ogg_page_eos(&page))
+            open.erase(it);
+    }
+    ogg_sync_clear(&sync);
+    return intact && anyPage && consumed == size && open.empty();
+}
+
 bool DecodeAll(const std::uint8_t* data, std::size_t size, std::uint64_t maxFrames, std::vector<float>& out)
 {
     out.clear();
@@ -302,6 +366,10 @@ bool DecodeAll(const std::uint8_t* data, std::size_t size, std::uint64_t maxFram
     resampler.Reset(decoder->Rate(), kOutputRate);
     Resampler::Pull pull = [&](float* buf, std::uint32_t frames) { return decoder->Read(buf, frames); };
     constexpr std::uint32_t kBlock = 4096;
+    // Room for the whole sound at once: growing block by block copies it over and over.
+    const std::uint64_t hint = std::min<std::uint64_t>(decoder->FramesHint(), maxFrames);
+    const std::uint64_t expected = hint * kOutputRate / decoder->Rate() + 2 * kBlock;
+    out.reserve(std::size_t(std::min<std::uint64_t>(expected, maxFrames + kBlock)) * 2);
     std::size_t frames = 0;
     for (;;)
     {

@@ -43,6 +43,8 @@ public:
     virtual long Read(float* out, std::uint32_t frames) = 0;
     // Back to the first frame; false when the source cannot seek there.
     virtual bool Rewind() = 0;
+    // Frames at the source's rate the header promises (0 when unknown): room to decode into, not a limit.
+    virtual std::uint64_t FramesHint() const { return 0; }
 
 protected:
     std::uint32_t mRate = 0;
@@ -50,6 +52,10 @@ protected:
 
 // Tries Ogg Vorbis, then WAV; null when neither recognises the data. The decoder owns the source.
 std::unique_ptr<Decoder> OpenDecoder(std::unique_ptr<ByteSource> source);
+
+// True when the bytes are whole Ogg pages with intact checksums, nothing between them, and every logical
+// stream that begins also ends: a file cut short or damaged in transit fails here without decoding a packet.
+bool OggPagesIntact(const std::uint8_t* data, std::size_t size);
 
 // Decodes a whole file held in memory into stereo frames at the output rate; false when it cannot be decoded,
 // is damaged anywhere, or exceeds maxFrames of output.

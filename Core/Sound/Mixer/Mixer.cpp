@@ -29,17 +29,27 @@ struct SampleData
     std::uint32_t channels = 0; // live channels made from it
 };
 
-// True when the bytes are a WAV whose header reads and whose frames, at most one per byte, stay within the
-// sample limit at the output rate: its decoding cannot fail, so it may wait for the first play. Vorbis is
-// decoded at once: damage in its pages shows only then, and it must fail the load.
-bool DecodesWithoutFail(const std::uint8_t* bytes, std::uint32_t length)
+// True when the bytes may wait for the first play to be decoded: a WAV whose header reads, or Ogg Vorbis
+// whose pages are whole and intact and whose headers read, with at most the sample limit of frames at the
+// output rate. What could still fail (a Vorbis packet damaged before its page checksum was made) then plays
+// as silence, as a WAV whose data stops short does.
+bool MayDecodeLater(const std::uint8_t* bytes, std::uint32_t length)
 {
-    if (length < 4 || std::memcmp(bytes, "RIFF", 4) != 0)
+    if (length < 4)
+        return false;
+    const bool ogg = std::memcmp(bytes, "OggS", 4) == 0;
+    if (!ogg && std::memcmp(bytes, "RIFF", 4) != 0)
+        return false;
+    if (ogg && !OggPagesIntact(bytes, length))
         return false;
     const std::unique_ptr<Decoder> decoder = OpenDecoder(std::make_unique<MemorySource>(bytes, length));
     if (!decoder || decoder->Rate() == 0)
         return false;
-    return std::uint64_t(length) * kOutputRate / decoder->Rate() + 64 < kMaxSampleFrames;
+    // A WAV holds at most one frame per byte; a Vorbis stream says its length in its last page.
+    const std::uint64_t frames = ogg ? decoder->FramesHint() : length;
+    if (frames > kMaxSampleFrames * 16)
+        return false; // beyond the limit at any rate the decoders take (and no overflow below)
+    return frames * kOutputRate / decoder->Rate() + 64 < kMaxSampleFrames;
 }
 
 struct Sync
@@ -261,7 +271,7 @@ Handle Mixer::SampleLoad(int source, const void* data, std::uint64_t offset, std
         return 0;
     auto sample = std::make_shared<SampleData>();
     const auto* bytes = static_cast<const std::uint8_t*>(data) + offset;
-    if (DecodesWithoutFail(bytes, length))
+    if (MayDecodeLater(bytes, length))
     {
         sample->encoded.assign(bytes, bytes + length);
     }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 using namespace mixer;
@@ -155,6 +156,33 @@ TEST_F(MixerFixture, UndecodableDataIsRefused)
         EXPECT_EQ(Load(bytes), 0u);
     }
     EXPECT_EQ(mix.GetSampleCount(), 0u);
+}
+
+// Vorbis whose pages are whole waits for its first play to be decoded; one that ends early or misses a page
+// in the middle is decoded at load, as every Vorbis sample was, and still plays what it holds.
+TEST_F(MixerFixture, OggMissingPagesIsDecodedAtLoad)
+{
+    const std::vector<std::uint8_t> ogg = MakeOgg(44100, 2, 4.0);
+    std::vector<std::size_t> pages;
+    for (std::size_t i = 0; i + 4 <= ogg.size(); ++i)
+        if (std::memcmp(ogg.data() + i, "OggS", 4) == 0)
+            pages.push_back(i);
+    ASSERT_GE(pages.size(), 5u);
+    std::vector<std::uint8_t> noLastPage(ogg.begin(), ogg.begin() + std::ptrdiff_t(pages.back()));
+    std::vector<std::uint8_t> pageLeftOut(ogg.begin(), ogg.begin() + std::ptrdiff_t(pages[3]));
+    pageLeftOut.insert(pageLeftOut.end(), ogg.begin() + std::ptrdiff_t(pages[4]), ogg.end());
+    EXPECT_TRUE(OggPagesIntact(ogg.data(), ogg.size()));
+    for (const auto* bytes : {&noLastPage, &pageLeftOut})
+    {
+        EXPECT_FALSE(OggPagesIntact(bytes->data(), bytes->size()));
+        Handle s = Load(*bytes);
+        ASSERT_NE(s, 0u);
+        Handle ch = mix.SampleGetChannel(s, true);
+        ASSERT_TRUE(mix.ChannelPlay(ch, true));
+        const std::uint64_t played = PlayedLength(mix, ch);
+        EXPECT_GT(played, 44100u);
+        EXPECT_LT(played, 4u * 44100u);
+    }
 }
 
 TEST_F(MixerFixture, RestartPlaysFromTheBeginningOnTheSameChannel)
