@@ -34,6 +34,14 @@ void HitMask::Set(bool value, uint32_t index)
         mBits[index >> 3] &= static_cast<uint8_t>(~bit);
 }
 
+void HitMask::SetFirst(uint32_t count)
+{
+    count = std::min(count, mCount);
+    std::fill_n(mBits.begin(), count >> 3, uint8_t{0xFF});
+    if ((count & 7) != 0)
+        mBits[count >> 3] |= static_cast<uint8_t>((1u << (count & 7)) - 1u);
+}
+
 std::vector<uint8_t> HitMask::Take()
 {
     mCount = 0;

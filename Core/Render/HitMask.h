@@ -16,6 +16,8 @@ public:
     uint32_t Get(uint32_t index) const;
     // Sets or clears a bit; ignored outside the mask.
     void Set(bool value, uint32_t index);
+    // Sets bits 0 to count - 1 (those inside the mask): an opaque image in one pass.
+    void SetFirst(uint32_t count);
 
     uint32_t GetCount() const { return mCount; }
     const uint8_t* GetBits() const { return mBits.data(); }

@@ -113,6 +113,24 @@ private:
     std::unique_ptr<Decoder> mDecoder;
 };
 
+// Colour JPEG files (three components) decoded straight into the texture's rows, all solid; Load refuses
+// grey and CMYK files, which the loader then gives to the image library, and a file whose marker segments are
+// cut short or that has no end-of-image marker. The pixels are the image library's for the same file.
+class ImageDataJpeg : public ImageData
+{
+public:
+    ImageDataJpeg();
+    ~ImageDataJpeg() override;
+    VNResultEnum Load(base::Stream* stream, const wchar_t* extension) override;
+    VNResultEnum CopyPixels(uint32_t pitch, void* destination, HitMask* mask) override;
+    // The file's bytes and the decompressor are its own.
+    bool CanCopyOffThread() const override { return true; }
+
+private:
+    struct Decoder;
+    std::unique_ptr<Decoder> mDecoder;
+};
+
 // Raw 32-bit 0xAARRGGBB pixels of a layer, rows top to bottom; the size comes from the layer's info.
 class ImageDataRaw : public ImageData
 {

@@ -11,6 +11,11 @@
 
 #include <zlib.h>
 
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
+
 using namespace render;
 using render::test::MakeBMP;
 using render::test::MakeDDS;
@@ -373,6 +378,129 @@ Decoded DecodeWithLibrary(const std::vector<uint8_t>& bytes)
     return d;
 }
 } // namespace
+
+namespace
+{
+struct JpegLayout
+{
+    uint32_t w, h;
+    int components; // 3 colour, 1 grey
+    bool progressive;
+    unsigned restartRows;
+};
+
+// A JPEG of a colour gradient with a few hard edges, so chroma subsampling and the smoothing of upsampling
+// both show in the pixels.
+std::vector<uint8_t> MakeJPEG(const JpegLayout& l)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = l.w;
+    info.image_height = l.h;
+    info.input_components = l.components;
+    info.in_color_space = l.components == 3 ? JCS_RGB : JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 80, TRUE);
+    if (l.progressive)
+        jpeg_simple_progression(&info);
+    info.restart_in_rows = static_cast<int>(l.restartRows);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(static_cast<size_t>(l.w) * static_cast<size_t>(l.components));
+    while (info.next_scanline < l.h)
+    {
+        const uint32_t y = info.next_scanline;
+        for (uint32_t x = 0; x < l.w; ++x)
+            for (int c = 0; c < l.components; ++c)
+                row[x * static_cast<uint32_t>(l.components) + static_cast<uint32_t>(c)] =
+                    static_cast<uint8_t>(((x / 5 + y / 3) % 2 ? 200 : 30) + c * 17 + (x * 3 + y) % 23);
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<uint8_t> bytes(out, out + size);
+    std::free(out);
+    return bytes;
+}
+
+Decoded DecodeWithLibraryAs(const std::vector<uint8_t>& bytes, const wchar_t* ext)
+{
+    Decoded d;
+    base::MemoryStream stream(bytes.data(), static_cast<unsigned>(bytes.size()));
+    auto data = std::make_unique<ImageDataDevil>();
+    if (data->Load(&stream, ext) != VN_OK)
+        return d;
+    const auto w = static_cast<uint32_t>(data->GetWidth());
+    const auto h = static_cast<uint32_t>(data->GetHeight());
+    d.pixels.assign(static_cast<size_t>(w) * h, 0);
+    d.mask.Resize(w * h, false);
+    d.copy = data->CopyPixels(w * 4, d.pixels.data(), &d.mask);
+    d.data = std::move(data);
+    return d;
+}
+} // namespace
+
+// Colour JPEGs take the direct decoder (which may decode later, off the main thread), grey ones the library;
+// either way the texture gets what the library alone gave, every pixel solid.
+TEST(ImageLoader, JpegGivesTheLibrarysPixels)
+{
+    struct Case
+    {
+        const char* name;
+        JpegLayout layout;
+        bool direct;
+    };
+    const Case cases[] = {
+        {"colour", {37, 21, 3, false, 0}, true},
+        {"progressive", {16, 16, 3, true, 0}, true},
+        {"restart markers", {40, 33, 3, false, 1}, true},
+        {"grey", {19, 7, 1, false, 0}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> bytes = MakeJPEG(c.layout);
+        const Decoded expected = DecodeWithLibraryAs(bytes, L".jpg");
+        ASSERT_TRUE(expected.data);
+        ASSERT_EQ(expected.copy, VN_OK);
+        const Decoded got = Decode(bytes, L".jpg");
+        ASSERT_TRUE(got.data);
+        ASSERT_EQ(got.copy, VN_OK);
+        EXPECT_EQ(dynamic_cast<ImageDataJpeg*>(got.data.get()) != nullptr, c.direct);
+        EXPECT_EQ(got.data->CanCopyOffThread(), c.direct);
+        EXPECT_EQ(got.data->GetWidth(), static_cast<int32_t>(c.layout.w));
+        EXPECT_EQ(got.data->GetHeight(), static_cast<int32_t>(c.layout.h));
+        EXPECT_EQ(got.pixels, expected.pixels);
+        const uint32_t count = c.layout.w * c.layout.h;
+        for (uint32_t i = 0; i < count; ++i)
+            ASSERT_EQ(got.mask.Get(i), 1u) << i;
+        EXPECT_EQ(got.mask.Get(count), 0u);
+    }
+}
+
+// A JPEG cut short never takes the direct road, whose decoding may come later: the library reads it at once,
+// and the load ends as it did before.
+TEST(ImageLoader, DamagedJpegGoesToTheLibrary)
+{
+    const std::vector<uint8_t> whole = MakeJPEG({32, 32, 3, false, 0});
+    ASSERT_TRUE(dynamic_cast<ImageDataJpeg*>(Decode(whole, L".jpg").data.get()));
+    const std::vector<uint8_t> noEnd(whole.begin(), whole.end() - 2);
+    const std::vector<uint8_t> cutInData(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() * 3 / 4));
+    const std::vector<uint8_t> cutInHeader(whole.begin(), whole.begin() + 30);
+    for (const std::vector<uint8_t>& bad : {noEnd, cutInData, cutInHeader})
+    {
+        const Decoded got = Decode(bad, L".jpg");
+        const Decoded library = DecodeWithLibraryAs(bad, L".jpg");
+        EXPECT_EQ(dynamic_cast<ImageDataJpeg*>(got.data.get()), nullptr);
+        ASSERT_EQ(got.data != nullptr, library.data != nullptr);
+        EXPECT_EQ(got.pixels, library.pixels);
+    }
+}
 
 // Plain PNGs take the direct decoder, every other kind the library; either way the texture gets what the
 // library alone gave: the same pixels and the same mask (alpha 49 open, 50 solid).
