@@ -1,5 +1,7 @@
 #include "Core/Render/Shaders/HlslCompiler.h"
 
+#include "Core/Render/Shaders/BakedHlsl.h"
+
 #include "Core/Base/Log.h"
 #include "Core/Base/TextEncoding.h"
 
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -217,6 +220,38 @@ void Compile(const std::string& source, ShaderStage stage, CompiledShader& out)
     out.mOk = Translate(spirv, stage, out);
 }
 
+std::vector<std::string> SplitLines(const char* text)
+{
+    std::vector<std::string> out;
+    for (const char* p = text; *p != '\0';)
+    {
+        const char* end = std::strchr(p, '\n');
+        if (end == nullptr)
+            end = p + std::strlen(p);
+        out.emplace_back(p, end);
+        p = *end != '\0' ? end + 1 : end;
+    }
+    return out;
+}
+
+const BakedHlsl* FindBaked(const std::string& source, ShaderStage stage)
+{
+    for (size_t i = 0; i < gBakedHlslCount; ++i)
+        if (gBakedHlsl[i].stage == static_cast<int>(stage) && source == gBakedHlsl[i].source)
+            return &gBakedHlsl[i];
+    return nullptr;
+}
+
+void FromBaked(const BakedHlsl& baked, CompiledShader& out)
+{
+    out.mOk = true;
+    out.mGlsl = baked.glsl;
+    out.mMessages = baked.messages;
+    out.mConstants = SplitLines(baked.constants);
+    out.mUniformPrefix = baked.uniformPrefix;
+    out.mSamplers = SplitLines(baked.samplers);
+}
+
 } // namespace
 
 std::string StripEffectSyntax(const std::string& source)
@@ -315,6 +350,21 @@ int32_t InterstageLocation(const std::string& semantic)
     return -1;
 }
 
+CompiledShader TranslateHlsl(const std::string& source, ShaderStage stage)
+{
+    CompiledShader compiled;
+    try
+    {
+        Compile(source, stage, compiled);
+    }
+    catch (const std::exception& e)
+    {
+        compiled.mOk = false;
+        compiled.mMessages = e.what();
+    }
+    return compiled;
+}
+
 const CompiledShader& CompileHlsl(const std::string& source, ShaderStage stage)
 {
     Cache& cache = GetCache();
@@ -324,15 +374,10 @@ const CompiledShader& CompileHlsl(const std::string& source, ShaderStage stage)
         return *it->second;
     auto compiled = std::make_unique<CompiledShader>();
     ++cache.compiles;
-    try
-    {
-        Compile(source, stage, *compiled);
-    }
-    catch (const std::exception& e)
-    {
-        compiled->mOk = false;
-        compiled->mMessages = e.what();
-    }
+    if (const BakedHlsl* baked = FindBaked(source, stage))
+        FromBaked(*baked, *compiled);
+    else
+        *compiled = TranslateHlsl(source, stage);
     if (!compiled->mOk || !compiled->mMessages.empty())
         LogBlock(std::string(stage == ShaderStage::Vertex ? "vertex_shader" : "pixel_shader") + ": " +
                  compiled->mMessages);

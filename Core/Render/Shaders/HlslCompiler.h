@@ -40,12 +40,16 @@ int32_t InterstageLocation(const std::string& semantic);
 
 // Compiles one stage ("vertex_shader" / "pixel_shader" entry points, DX9-compatible rules) through SPIR-V to
 // GLSL. Results are kept per stage and source text for the life of the process, so a source is compiled once;
-// failures are logged once in the block style. The vertex stage gets the uniform vec4 "corv_PixelAdjust" (x,
+// failures are logged once in the block style. The engine's own sources were translated when it was built and
+// are taken from that table. The vertex stage gets the uniform vec4 "corv_PixelAdjust" (x,
 // y: offset in clip units per w; z: y sign) applied to its position last, by which the back end aligns pixel
 // centres and flips render targets.
 const CompiledShader& CompileHlsl(const std::string& source, ShaderStage stage);
 
-// Number of distinct compilations done so far (cache misses).
+// Number of distinct compilations done so far (cache misses), those found translated at build time included.
 uint32_t GetHlslCompileCount();
+
+// The translation itself, without the process's cache or the build's table (and without logging).
+CompiledShader TranslateHlsl(const std::string& source, ShaderStage stage);
 
 } // namespace render

@@ -1,5 +1,6 @@
 #include "Core/Render/Shaders/HlslCompiler.h"
 
+#include "Core/Render/Shaders/BakedHlsl.h"
 #include "Core/Render/Shaders/BuiltinShaders.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,21 @@ TEST(HlslCompiler, BuiltInShadersCompileAndExposeTheirConstants)
         EXPECT_TRUE(Has(vs.mConstants, "Proj"));
         EXPECT_NE(vs.mGlsl.find("corv_PixelAdjust"), std::string::npos);
         EXPECT_EQ(Has(ps.mSamplers, "TextureSampler"), c.textured);
+        // They come from the table made when the engine was built: it holds what the translator gives now.
+        for (const auto& [source, compiled] : {std::pair{c.vertex, &vs}, std::pair{c.pixel, &ps}})
+        {
+            const auto* end = gBakedHlsl + gBakedHlslCount;
+            EXPECT_NE(std::find_if(gBakedHlsl, end,
+                                   [&](const BakedHlsl& b) { return std::string(b.source) == source; }),
+                      end);
+            const CompiledShader fresh =
+                TranslateHlsl(source, source == c.vertex ? ShaderStage::Vertex : ShaderStage::Pixel);
+            EXPECT_EQ(compiled->mGlsl, fresh.mGlsl);
+            EXPECT_EQ(compiled->mMessages, fresh.mMessages);
+            EXPECT_EQ(compiled->mConstants, fresh.mConstants);
+            EXPECT_EQ(compiled->mUniformPrefix, fresh.mUniformPrefix);
+            EXPECT_EQ(compiled->mSamplers, fresh.mSamplers);
+        }
     }
 }
 
