@@ -278,10 +278,10 @@ std::string PlayerDriver::startWindowManager()
             int format = 0;
             unsigned long count = 0, after = 0;
             unsigned char* value = nullptr;
-            const bool has = XGetWindowProperty(mDisplay, DefaultRootWindow(mDisplay), check, 0, 1, False,
-                                                AnyPropertyType, &type, &format, &count, &after,
-                                                &value) == Success &&
-                             value != nullptr && count > 0;
+            const bool has =
+                XGetWindowProperty(mDisplay, DefaultRootWindow(mDisplay), check, 0, 1, False, AnyPropertyType,
+                                   &type, &format, &count, &after, &value) == Success &&
+                value != nullptr && count > 0;
             if (value != nullptr)
                 XFree(value);
             return has || waitpid(mManager, nullptr, WNOHANG) != 0;
@@ -289,6 +289,24 @@ std::string PlayerDriver::startWindowManager()
         30s);
     if (!up || waitpid(mManager, nullptr, WNOHANG) != 0)
         return mOptions.windowManager + " did not start (is it installed?)";
+    // The announcement comes early in a manager's start-up, before it handles requests: map a probe window
+    // and wait until the manager has shown it, so the game's window is not the first thing it meets.
+    const Window probe = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 16, 16, 0, 0, 0);
+    XMapWindow(mDisplay, probe);
+    XFlush(mDisplay);
+    const bool managing = xtest::WaitUntil(
+        [&]
+        {
+            XWindowAttributes attributes;
+            return (XGetWindowAttributes(mDisplay, probe, &attributes) != 0 &&
+                    attributes.map_state == IsViewable) ||
+                   waitpid(mManager, nullptr, WNOHANG) != 0;
+        },
+        30s);
+    XDestroyWindow(mDisplay, probe);
+    XSync(mDisplay, False);
+    if (!managing || waitpid(mManager, nullptr, WNOHANG) != 0)
+        return mOptions.windowManager + " did not show a window";
     return "";
 }
 
