@@ -38,8 +38,9 @@ TEST(HlslCompiler, BuiltInShadersCompileAndExposeTheirConstants)
         EXPECT_NE(vs.mGlsl.find("corv_PixelAdjust"), std::string::npos);
         EXPECT_EQ(Has(ps.mSamplers, "TextureSampler"), c.textured);
         // They come from the table made when the engine was built: it holds what the translator gives now.
-        for (const auto& [source, compiled] : {std::pair{c.vertex, &vs}, std::pair{c.pixel, &ps}})
+        for (const auto& [text, compiled] : {std::pair{c.vertex, &vs}, std::pair{c.pixel, &ps}})
         {
+            const std::string source = text;
             const auto* end = gBakedHlsl + gBakedHlslCount;
             EXPECT_NE(std::find_if(gBakedHlsl, end,
                                    [&](const BakedHlsl& b) { return std::string(b.source) == source; }),

@@ -289,20 +289,24 @@ std::string PlayerDriver::startWindowManager()
         30s);
     if (!up || waitpid(mManager, nullptr, WNOHANG) != 0)
         return mOptions.windowManager + " did not start (is it installed?)";
-    // The announcement comes early in a manager's start-up, before it handles requests: map a probe window
-    // and wait until the manager has shown it, so the game's window is not the first thing it meets.
+    // The announcement comes early in a manager's start-up, and openbox drops a window mapped before its
+    // event loop runs: that window is never shown (and the game's would wait for it for ever). Map a probe
+    // window, again each second until the manager shows it, so the game's window is not the first thing it
+    // meets.
     const Window probe = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 16, 16, 0, 0, 0);
-    XMapWindow(mDisplay, probe);
-    XFlush(mDisplay);
-    const bool managing = xtest::WaitUntil(
-        [&]
-        {
-            XWindowAttributes attributes;
-            return (XGetWindowAttributes(mDisplay, probe, &attributes) != 0 &&
-                    attributes.map_state == IsViewable) ||
-                   waitpid(mManager, nullptr, WNOHANG) != 0;
-        },
-        30s);
+    const auto shown = [&]
+    {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(mDisplay, probe, &attributes) != 0 && attributes.map_state == IsViewable;
+    };
+    bool managing = false;
+    for (int attempt = 0; attempt < 30 && !managing && waitpid(mManager, nullptr, WNOHANG) == 0; ++attempt)
+    {
+        XUnmapWindow(mDisplay, probe);
+        XMapWindow(mDisplay, probe);
+        XFlush(mDisplay);
+        managing = xtest::WaitUntil(shown, 1s);
+    }
     XDestroyWindow(mDisplay, probe);
     XSync(mDisplay, False);
     if (!managing || waitpid(mManager, nullptr, WNOHANG) != 0)
