@@ -36,11 +36,11 @@ ImageData* ImageLoader::Load(base::Stream* stream, const wchar_t* extension, con
     }
     else if (std::wcsncmp(extension, L".jpg", 4) == 0)
     {
-        data = std::make_unique<ImageDataJpeg>();
-        if (data->Load(stream, extension) == VN_OK)
-            return data.release();
-        // Grey, CMYK or damaged: the image library reads it from the start, as before.
-        if (!stream || stream->Seek(0, base::kSeekBegin) != 0)
+        auto jpeg = std::make_unique<ImageDataJpeg>();
+        if (jpeg->Load(stream, extension) == VN_OK)
+            return jpeg.release();
+        // Grey or CMYK: the image library reads it from the start, as before.
+        if (jpeg->IsCutShort() || !stream || stream->Seek(0, base::kSeekBegin) != 0)
             return nullptr;
         data = std::make_unique<ImageDataDevil>();
     }

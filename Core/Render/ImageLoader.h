@@ -115,7 +115,8 @@ private:
 
 // Colour JPEG files (three components) decoded straight into the texture's rows, all solid; Load refuses
 // grey and CMYK files, which the loader then gives to the image library, and a file whose marker segments are
-// cut short or that has no end-of-image marker. The pixels are the image library's for the same file.
+// cut short or that has no end-of-image marker, which no decoder gets. The pixels are the image library's for
+// the same file.
 class ImageDataJpeg : public ImageData
 {
 public:
@@ -125,10 +126,13 @@ public:
     VNResultEnum CopyPixels(uint32_t pitch, void* destination, HitMask* mask) override;
     // The file's bytes and the decompressor are its own.
     bool CanCopyOffThread() const override { return true; }
+    // Load failed because the file is cut short.
+    bool IsCutShort() const { return mCutShort; }
 
 private:
     struct Decoder;
     std::unique_ptr<Decoder> mDecoder;
+    bool mCutShort = false;
 };
 
 // Raw 32-bit 0xAARRGGBB pixels of a layer, rows top to bottom; the size comes from the layer's info.

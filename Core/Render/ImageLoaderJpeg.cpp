@@ -32,8 +32,7 @@ struct ErrorJump
 void OnMessage(j_common_ptr) {}
 
 // Every marker segment whole and the entropy-coded data ended by the end-of-image marker. The pixels are
-// decoded only when the texture is filled, perhaps later: a file cut short is refused now, when the image
-// library would have refused it.
+// decoded only when the texture is filled, perhaps later: a file cut short is refused now.
 bool MarkersIntact(const std::vector<uint8_t>& b)
 {
     if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8)
@@ -134,8 +133,13 @@ VNResultEnum ImageDataJpeg::Load(base::Stream* stream, const wchar_t*)
     auto decoder = std::make_unique<Decoder>();
     const unsigned size = stream->Size();
     decoder->bytes.resize(size);
-    if (size == 0 || stream->Read(decoder->bytes.data(), size) != size || !MarkersIntact(decoder->bytes))
+    if (size == 0 || stream->Read(decoder->bytes.data(), size) != size)
         return VN_FAIL;
+    if (!MarkersIntact(decoder->bytes))
+    {
+        mCutShort = true;
+        return VN_FAIL;
+    }
     jpeg_decompress_struct& info = decoder->info;
     info.err = jpeg_std_error(&decoder->error.manager);
     decoder->error.manager.error_exit = OnError;

@@ -1,5 +1,5 @@
-// JPEG files through the image loader: the marker walk and header read of the direct decoder (or the image
-// library when it refuses), then the decode into a buffer of the declared size and the mask.
+// JPEG files through the engine's own decoder: the marker walk and header read, then the decode into a buffer
+// of the declared size and the mask. (Files it refuses go to the image library, which is not ours to fuzz.)
 #include "Core/Base/MemoryStream.h"
 #include "Core/Render/HitMask.h"
 #include "Core/Render/ImageLoader.h"
@@ -12,9 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     base::MemoryStream stream(data, static_cast<unsigned>(size));
-    std::unique_ptr<render::ImageData> image(
-        render::ImageLoader::Instance()->Load(&stream, L".jpg", nullptr));
-    if (!image)
+    auto image = std::make_unique<render::ImageDataJpeg>();
+    if (image->Load(&stream, L".jpg") != VN_OK)
         return 0;
     const auto w = static_cast<uint32_t>(image->GetWidth());
     const auto h = static_cast<uint32_t>(image->GetHeight());

@@ -483,22 +483,27 @@ TEST(ImageLoader, JpegGivesTheLibrarysPixels)
     }
 }
 
-// A JPEG cut short never takes the direct road, whose decoding may come later: the library reads it at once,
-// and the load ends as it did before.
-TEST(ImageLoader, DamagedJpegGoesToTheLibrary)
+// A JPEG cut short is refused: its decoding may come later, when a load can no longer fail, and the library
+// spins on a marker segment that runs past the end of the file.
+TEST(ImageLoader, JpegCutShortIsRefused)
 {
     const std::vector<uint8_t> whole = MakeJPEG({32, 32, 3, false, 0});
     ASSERT_TRUE(dynamic_cast<ImageDataJpeg*>(Decode(whole, L".jpg").data.get()));
-    const std::vector<uint8_t> noEnd(whole.begin(), whole.end() - 2);
-    const std::vector<uint8_t> cutInData(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() * 3 / 4));
-    const std::vector<uint8_t> cutInHeader(whole.begin(), whole.begin() + 30);
-    for (const std::vector<uint8_t>& bad : {noEnd, cutInData, cutInHeader})
+    const std::vector<uint8_t> grey = MakeJPEG({8, 8, 1, false, 0});
+    const std::vector<std::pair<const char*, std::vector<uint8_t>>> cases = {
+        {"no end marker", {whole.begin(), whole.end() - 2}},
+        {"cut in the data", {whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() * 3 / 4)}},
+        {"cut in the header", {whole.begin(), whole.begin() + 30}},
+        {"grey cut in the data", {grey.begin(), grey.end() - 10}},
+        {"a header segment longer than the file",
+         {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x15, 0x00, 0x28, 0x55, 0x01,
+          0x00, 0x00, 0x3F, 0x00, 0xDD, 0x86, 0x49, 0xAF, 0xFF, 0x7A}},
+        {"start marker only", {0xFF, 0xD8}},
+    };
+    for (const auto& [name, bytes] : cases)
     {
-        const Decoded got = Decode(bad, L".jpg");
-        const Decoded library = DecodeWithLibraryAs(bad, L".jpg");
-        EXPECT_EQ(dynamic_cast<ImageDataJpeg*>(got.data.get()), nullptr);
-        ASSERT_EQ(got.data != nullptr, library.data != nullptr);
-        EXPECT_EQ(got.pixels, library.pixels);
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(Decode(bytes, L".jpg").data);
     }
 }
 
