@@ -126,7 +126,7 @@ public:
     VNResultEnum CopyPixels(uint32_t pitch, void* destination, HitMask* mask) override;
     // The file's bytes and the decompressor are its own.
     bool CanCopyOffThread() const override { return true; }
-    // Load failed because the file is cut short.
+    // Load failed because the bytes are no whole JPEG: cut short, or no JPEG at all.
     bool IsCutShort() const { return mCutShort; }
 
 private:
