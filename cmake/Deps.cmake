@@ -64,10 +64,20 @@ endif()
 # SERIAL: the tests need the display to themselves (a full-screen window that loses the keyboard focus
 # to another test's window stops drawing, as a real inactive full-screen game does).
 # TIMEOUT: seconds per test case, 300 when not given.
+# COST: a relative run time; ctest starts costlier tests first, so a long one does not begin last and hold
+# up the end of a parallel run (a fresh tree has no timings of its own yet).
+# LOCK: a name; tests with the same name run one at a time (beside any others).
 function(corv_test name)
-  cmake_parse_arguments(ARG "SERIAL" "TIMEOUT" "" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "TIMEOUT;COST;LOCK" "" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
+  endif()
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
+  endif()
+  set(lock)
+  if(ARG_LOCK)
+    set(lock RESOURCE_LOCK ${ARG_LOCK})
   endif()
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
   if(CORV_SANITIZE)
@@ -76,8 +86,10 @@ function(corv_test name)
   corv_test_options(${name})
   target_precompile_headers(${name} REUSE_FROM corv_test_pch)
   if(ARG_SERIAL)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT} RUN_SERIAL TRUE)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_COST} RUN_SERIAL TRUE ${lock})
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_COST} ${lock})
   endif()
 endfunction()
