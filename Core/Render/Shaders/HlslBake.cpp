@@ -97,8 +97,7 @@ int main(int argc, char** argv)
     }
     out << "};\n\nconst size_t gBakedHlslCount = sizeof(gBakedHlsl) / sizeof(gBakedHlsl[0]);\n\n} // "
            "namespace render\n";
-    const std::string text = out.str();
     std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);
-    file << text;
+    file << out.str();
     return file ? 0 : 1;
 }

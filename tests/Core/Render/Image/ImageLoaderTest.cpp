@@ -361,13 +361,13 @@ TEST(HitMask, ResizeKeepsOrClears)
 
 namespace
 {
-// The same bytes through the image library alone, as every PNG went before.
-Decoded DecodeWithLibrary(const std::vector<uint8_t>& bytes)
+// The same bytes through the image library alone, as every PNG and JPEG went before.
+Decoded DecodeWithLibrary(const std::vector<uint8_t>& bytes, const wchar_t* ext = L".png")
 {
     Decoded d;
     base::MemoryStream stream(bytes.data(), static_cast<unsigned>(bytes.size()));
     auto data = std::make_unique<ImageDataDevil>();
-    if (data->Load(&stream, L".png") != VN_OK)
+    if (data->Load(&stream, ext) != VN_OK)
         return d;
     const auto w = static_cast<uint32_t>(data->GetWidth());
     const auto h = static_cast<uint32_t>(data->GetHeight());
@@ -427,22 +427,6 @@ std::vector<uint8_t> MakeJPEG(const JpegLayout& l)
     std::free(out);
     return bytes;
 }
-
-Decoded DecodeWithLibraryAs(const std::vector<uint8_t>& bytes, const wchar_t* ext)
-{
-    Decoded d;
-    base::MemoryStream stream(bytes.data(), static_cast<unsigned>(bytes.size()));
-    auto data = std::make_unique<ImageDataDevil>();
-    if (data->Load(&stream, ext) != VN_OK)
-        return d;
-    const auto w = static_cast<uint32_t>(data->GetWidth());
-    const auto h = static_cast<uint32_t>(data->GetHeight());
-    d.pixels.assign(static_cast<size_t>(w) * h, 0);
-    d.mask.Resize(w * h, false);
-    d.copy = data->CopyPixels(w * 4, d.pixels.data(), &d.mask);
-    d.data = std::move(data);
-    return d;
-}
 } // namespace
 
 // Colour JPEGs take the direct decoder (which may decode later, off the main thread), grey ones the library;
@@ -465,7 +449,7 @@ TEST(ImageLoader, JpegGivesTheLibrarysPixels)
     {
         SCOPED_TRACE(c.name);
         const std::vector<uint8_t> bytes = MakeJPEG(c.layout);
-        const Decoded expected = DecodeWithLibraryAs(bytes, L".jpg");
+        const Decoded expected = DecodeWithLibrary(bytes, L".jpg");
         ASSERT_TRUE(expected.data);
         ASSERT_EQ(expected.copy, VN_OK);
         const Decoded got = Decode(bytes, L".jpg");
