@@ -60,24 +60,37 @@ if(CORV_TESTS)
   target_precompile_headers(corv_test_pch PRIVATE <gtest/gtest.h> <filesystem> <functional> <string> <vector>)
 endif()
 
+# The test programs' X helpers: a private server, windows found by title and closed as a player would.
+if(CORV_TESTS)
+  add_library(corv_xwindows STATIC ${PROJECT_SOURCE_DIR}/tests/Support/XWindows.cpp)
+  target_link_libraries(corv_xwindows PUBLIC PkgConfig::X11)
+  corv_warnings(corv_xwindows)
+  # Starts a display of the program's own before its first test (see the file).
+  add_library(corv_own_display OBJECT ${PROJECT_SOURCE_DIR}/tests/Support/OwnDisplay.cpp)
+  corv_test_options(corv_own_display)
+  target_link_libraries(corv_own_display PUBLIC corv_xwindows)
+endif()
+
 # A test executable registered with ctest; sources relative to the calling folder.
-# SERIAL: the tests need the display to themselves (a full-screen window that loses the keyboard focus
-# to another test's window stops drawing, as a real inactive full-screen game does).
+# OWN_DISPLAY: the tests fill the screen or start the game; they get a display of their own (a full-screen
+# window that loses the keyboard focus to another test's window stops drawing, as a real inactive full-screen
+# game does).
 # TIMEOUT: seconds per test case, 300 when not given.
 # COST: a relative run time; ctest starts costlier tests first, so a long one does not begin last and hold
 # up the end of a parallel run (a fresh tree has no timings of its own yet).
-# LOCK: a name; tests with the same name run one at a time (beside any others).
+# RESOURCE: a name; each test case holds one slot of it while it runs. The test command's resource file
+# (scripts/test.sh) says how many slots there are; a ctest run without one does not limit them.
 function(corv_test name)
-  cmake_parse_arguments(ARG "SERIAL" "TIMEOUT;COST;LOCK" "" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_DISPLAY" "TIMEOUT;COST;RESOURCE" "" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
   if(NOT ARG_COST)
     set(ARG_COST 0)
   endif()
-  set(lock)
-  if(ARG_LOCK)
-    set(lock RESOURCE_LOCK ${ARG_LOCK})
+  set(resource)
+  if(ARG_RESOURCE)
+    set(resource RESOURCE_GROUPS ${ARG_RESOURCE}:1)
   endif()
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
   if(CORV_SANITIZE)
@@ -85,11 +98,9 @@ function(corv_test name)
   endif()
   corv_test_options(${name})
   target_precompile_headers(${name} REUSE_FROM corv_test_pch)
-  if(ARG_SERIAL)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_COST} RUN_SERIAL TRUE ${lock})
-  else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_COST} ${lock})
+  if(ARG_OWN_DISPLAY)
+    target_link_libraries(${name} PRIVATE corv_own_display)
   endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_COST} ${resource})
 endfunction()

@@ -41,9 +41,16 @@ echo "== build"
 cmake --build "$build" -j "$jobs" || stage_failed "build failed"
 
 echo "== sanitizer tests"
+# The tests that play the real game for minutes hold a slot of "player_exe": one game per four cores, so a
+# small machine runs them one at a time and their deadlines hold while the other tests run beside them.
+resources="$root/$build/resources.json"
+games=$((jobs / 4 > 1 ? jobs / 4 : 1))
+printf '{"version": {"major": 1, "minor": 0}, "local": [{"player_exe": [{"id": "0", "slots": %d}]}]}\n' \
+  "$games" >"$resources"
 # SDL's video start-up leaks one libdbus buffer in every process that opens a window.
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
-  xvfb-run -a -s "-screen 0 1366x768x24" ctest --test-dir "$build" --output-on-failure -j "$jobs" 2>&1 | tee "$log"
+  xvfb-run -a -s "-screen 0 1366x768x24" ctest --test-dir "$build" --output-on-failure -j "$jobs" \
+  --resource-spec-file "$resources" 2>&1 | tee "$log"
 summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
 if [ -z "$summary" ]; then
   failed=$((failed + 1))
