@@ -43,27 +43,19 @@ public:
         const std::string screen = ScreenOf(shared);
         if (screen.empty())
             return;
-        int server = -1;
-        const std::string name = xtest::StartXvfb(screen, server);
+        const std::string name = xtest::StartXvfb(screen, mServer);
+        // Xvfb missing or refusing: the shared display still serves, with the focus risk.
         if (name.empty())
-        {
-            // Xvfb missing or refusing: the shared display still serves, with the focus risk.
-            if (server > 0)
-            {
-                kill(server, SIGKILL);
-                waitpid(server, nullptr, 0);
-            }
-            return;
-        }
-        mServer = server;
-        setenv("DISPLAY", name.c_str(), 1);
+            TearDown();
+        else
+            setenv("DISPLAY", name.c_str(), 1);
     }
 
     void TearDown() override
     {
         if (mServer <= 0)
             return;
-        kill(mServer, SIGTERM);
+        kill(mServer, SIGKILL);
         waitpid(mServer, nullptr, 0);
         mServer = -1;
     }
