@@ -20,8 +20,9 @@ constexpr std::uint64_t kMaxSampleFrames = std::uint64_t(kOutputRate) * 600;
 struct SampleData
 {
     // The file's bytes until the first play decodes them: a game loads all its effects at start and hears
-    // few of them soon, so decoding them all up front only delays the start.
-    std::vector<std::uint8_t> encoded;
+    // few of them soon, so decoding them all up front only delays the start. Shared, so a thread decoding
+    // outside the lock keeps them while another thread's first play finishes and lets them go.
+    std::shared_ptr<const std::vector<std::uint8_t>> encoded;
     bool decoded = false;
     std::vector<float> pcm; // stereo frames at the output rate, once decoded
     std::uint64_t frames = 0;
@@ -273,7 +274,7 @@ Handle Mixer::SampleLoad(int source, const void* data, std::uint64_t offset, std
     const auto* bytes = static_cast<const std::uint8_t*>(data) + offset;
     if (MayDecodeLater(bytes, length))
     {
-        sample->encoded.assign(bytes, bytes + length);
+        sample->encoded = std::make_shared<const std::vector<std::uint8_t>>(bytes, bytes + length);
     }
     else
     {
@@ -374,19 +375,20 @@ bool Mixer::ChannelPlay(Handle channel, bool restart)
         return false;
     if (c->data && !c->data->decoded)
     {
-        // Decoded outside the lock so the mixing thread goes on meanwhile; the bytes do not change once
-        // loaded, and this reference keeps the sample alive.
+        // Decoded outside the lock so the mixing thread goes on meanwhile. The references taken under the
+        // lock keep the sample and its bytes alive even when another thread's first play of it ends first.
         std::shared_ptr<SampleData> sample = c->data;
+        const std::shared_ptr<const std::vector<std::uint8_t>> encoded = sample->encoded;
         lock.unlock();
         std::vector<float> pcm;
-        const bool decoded = DecodeAll(sample->encoded.data(), sample->encoded.size(), kMaxSampleFrames, pcm);
+        const bool decoded = DecodeAll(encoded->data(), encoded->size(), kMaxSampleFrames, pcm);
         lock.lock();
         if (!sample->decoded)
         {
             sample->pcm = decoded ? std::move(pcm) : std::vector<float>();
             sample->frames = sample->pcm.size() / 2;
             sample->decoded = true;
-            sample->encoded = std::vector<std::uint8_t>();
+            sample->encoded.reset();
         }
         // The channel may have been freed meanwhile.
         c = mState->Find(channel);

@@ -401,3 +401,44 @@ TEST_F(MixerFixture, WavSamplesDecodedAtTheirFirstPlayPlayTheSameFrames)
     EXPECT_EQ(mix.GetSampleCount(), 0u);
     EXPECT_EQ(mix.GetChannelCount(), 0u);
 }
+
+// Two threads whose first plays of one deferred sample overlap: each decodes outside the mixer's lock, and
+// the one that finishes first must not free the bytes the other is still reading (ASan reports the read).
+// Both channels then play the whole sample.
+TEST(MixerThreads, FirstPlaysOfOneSampleOnTwoThreadsAtOnce)
+{
+    const std::vector<std::uint8_t> files[] = {
+        MakeWav({22050, 2, 16, false, false, 22050, 0.25f}),
+        MakeOgg(44100, 2, 0.5),
+    };
+    for (const std::vector<std::uint8_t>& bytes : files)
+    {
+        std::vector<float> expected;
+        ASSERT_TRUE(DecodeAll(bytes.data(), bytes.size(), kOutputRate * 600ull, expected));
+        for (int round = 0; round < 20; ++round)
+        {
+            Mixer mix;
+            ASSERT_TRUE(mix.Init(kDeviceNone, kOutputRate, 0));
+            const Handle s =
+                mix.SampleLoad(kSampleFromMemory, bytes.data(), 0, std::uint32_t(bytes.size()), 4, 0);
+            ASSERT_NE(s, 0u);
+            const Handle channels[2] = {mix.SampleGetChannel(s, true), mix.SampleGetChannel(s, true)};
+            std::atomic<int> ready{0};
+            bool played[2] = {false, false};
+            auto play = [&](int i)
+            {
+                ++ready;
+                while (ready.load() < 2)
+                    std::this_thread::yield();
+                played[i] = mix.ChannelPlay(channels[i], true);
+            };
+            std::thread other(play, 1);
+            play(0);
+            other.join();
+            EXPECT_TRUE(played[0]);
+            EXPECT_TRUE(played[1]);
+            for (const Handle channel : channels)
+                EXPECT_EQ(PlayedLength(mix, channel), expected.size() / 2);
+        }
+    }
+}
