@@ -9,6 +9,7 @@ target_sources(engine_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FileStream.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StreamCreator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Task.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Cpus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Singleton.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeferredDelete.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../App/Linux/CriticalSectionLinux.cpp

@@ -6,7 +6,7 @@ corv_test(test_base_streams MemoryStreamTest.cpp FrameStreamTest.cpp FileStreamT
   StreamCreatorTest.cpp)
 target_link_libraries(test_base_streams PRIVATE engine_base)
 
-corv_test(test_base_task TaskTest.cpp)
+corv_test(test_base_task TaskTest.cpp CpusTest.cpp)
 target_link_libraries(test_base_task PRIVATE engine_base)
 
 corv_test(test_base_singleton SingletonTest.cpp)
