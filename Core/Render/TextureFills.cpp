@@ -1,5 +1,6 @@
 #include "Core/Render/TextureFills.h"
 
+#include "Core/Base/Cpus.h"
 #include "Core/Base/Log.h"
 #include "Core/Render/HitMask.h"
 #include "Core/Render/ImageLoader.h"
@@ -191,9 +192,7 @@ void TextureFills::OnPresented()
         if (!mState->started)
         {
             mState->started = true;
-            // Leave a core to the main thread, which goes on drawing meanwhile.
-            const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-            const unsigned count = std::min(4u, cores - 1);
+            const unsigned count = WorkersFor(base::UsableCpuCount());
             for (unsigned i = 0; i < count; ++i)
                 mState->workers.emplace_back([this] { mState->Work(); });
         }
@@ -203,6 +202,19 @@ void TextureFills::OnPresented()
     }
     for (Texture* texture : finished)
         (void)Complete(texture);
+}
+
+unsigned TextureFills::WorkersFor(unsigned cpus)
+{
+    // Leave a CPU to the main thread, which goes on drawing meanwhile; one worker even on a single CPU, so a
+    // texture is never left to its first draw.
+    return std::clamp(cpus, 2u, 5u) - 1u;
+}
+
+size_t TextureFills::GetWorkerCount() const
+{
+    std::lock_guard lock(mState->mutex);
+    return mState->workers.size();
 }
 
 size_t TextureFills::GetPendingCount() const

@@ -39,6 +39,10 @@ public:
     void OnPresented();
     // Decodes queued or running, for tests.
     size_t GetPendingCount() const;
+    // Worker threads running, for tests.
+    size_t GetWorkerCount() const;
+    // Workers started for the CPUs the process may run on: one fewer, at least one, at most four.
+    static unsigned WorkersFor(unsigned cpus);
     // Joins the workers; queued decodes stay and are done on demand.
     void Stop();
 

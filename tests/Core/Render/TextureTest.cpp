@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <chrono>
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace render;
@@ -190,4 +193,34 @@ TEST(Texture, FillQueueWorkersFillAfterAPresentAndLetGoOfDeletedTextures)
     textures.clear();
     TextureFills::Instance().Stop();
     EXPECT_EQ(TextureFills::Instance().GetPendingCount(), 0u);
+}
+
+// The workers are counted from the CPUs the process may run on, not the machine's: under `taskset -c 0,1`
+// one worker beside the main thread, not four.
+TEST(Texture, FillQueueWorkersFollowTheCpusTheProcessMayUse)
+{
+    const std::pair<unsigned, unsigned> table[] = {{1, 1}, {2, 1}, {3, 2}, {5, 4}, {8, 4}, {64, 4}};
+    for (const auto& [cpus, workers] : table)
+        EXPECT_EQ(TextureFills::WorkersFor(cpus), workers) << cpus;
+
+    cpu_set_t saved;
+    CPU_ZERO(&saved);
+    ASSERT_EQ(sched_getaffinity(0, sizeof(saved), &saved), 0);
+    if (CPU_COUNT(&saved) < 2)
+        GTEST_SKIP() << "needs two CPUs";
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < 2; ++cpu)
+        if (CPU_ISSET(cpu, &saved))
+        {
+            CPU_SET(cpu, &two);
+            ++kept;
+        }
+    TextureFills::Instance().Stop();
+    ASSERT_EQ(sched_setaffinity(0, sizeof(two), &two), 0);
+    TextureFills::Instance().OnPresented();
+    EXPECT_EQ(TextureFills::Instance().GetWorkerCount(), 1u);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(saved), &saved), 0);
+    TextureFills::Instance().Stop();
+    EXPECT_EQ(TextureFills::Instance().GetWorkerCount(), 0u);
 }
