@@ -26,11 +26,12 @@ ImageData* ImageLoader::Load(base::Stream* stream, const wchar_t* extension, con
         data = std::make_unique<ImageDataDDS>();
     else if (std::wcsncmp(extension, L".png", 4) == 0)
     {
-        data = std::make_unique<ImageDataPng>();
-        if (data->Load(stream, extension) == VN_OK)
-            return data.release();
-        // Not a plain PNG (or not a PNG at all): the image library reads it from the start, as before.
-        if (!stream || stream->Seek(0, base::kSeekBegin) != 0)
+        auto png = std::make_unique<ImageDataPng>();
+        if (png->Load(stream, extension) == VN_OK)
+            return png.release();
+        // Not a plain PNG (or not a PNG at all): the image library reads it from the start, as before. A
+        // plain one whose image data is damaged it would refuse as well.
+        if (png->IsDamaged() || !stream || stream->Seek(0, base::kSeekBegin) != 0)
             return nullptr;
         data = std::make_unique<ImageDataDevil>();
     }

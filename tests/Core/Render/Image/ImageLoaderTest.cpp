@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -562,6 +564,174 @@ TEST(ImageLoader, DamagedPlainPngGoesToTheLibrary)
         const Decoded library = DecodeWithLibrary(bad);
         EXPECT_EQ(dynamic_cast<ImageDataPng*>(got.data.get()), nullptr);
         ASSERT_EQ(got.data != nullptr, library.data != nullptr);
+        EXPECT_EQ(got.pixels, library.pixels);
+    }
+}
+
+namespace
+{
+// A PNG put together from its parts: 8-bit RGB or RGBA rows (each led by its filter byte), compressed into
+// one zlib stream, damaged by `spoil` and split into IDAT chunks of at most `piece` bytes. Every chunk has
+// its right checksum, whatever the stream holds.
+struct PngParts
+{
+    uint8_t colorType = 6;
+    uint32_t w = 0, h = 0;
+    bool interlaced = false;
+    std::vector<uint8_t> rows; // filtered rows, passes one after another when interlaced
+    std::function<void(std::vector<uint8_t>&)> spoil;
+    size_t piece = 1u << 20;
+};
+
+std::vector<uint8_t> AssemblePNG(const PngParts& p)
+{
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    auto u32 = [](std::vector<uint8_t>& v, uint32_t x)
+    {
+        for (int s = 24; s >= 0; s -= 8)
+            v.push_back(uint8_t(x >> s));
+    };
+    auto chunk = [&](const char* type, const uint8_t* data, size_t size)
+    {
+        u32(out, uint32_t(size));
+        std::vector<uint8_t> body(type, type + 4);
+        body.insert(body.end(), data, data + size);
+        out.insert(out.end(), body.begin(), body.end());
+        u32(out, uint32_t(crc32(0, body.data(), uInt(body.size()))));
+    };
+    std::vector<uint8_t> header;
+    u32(header, p.w);
+    u32(header, p.h);
+    header.insert(header.end(), {8, p.colorType, 0, 0, uint8_t(p.interlaced ? 1 : 0)});
+    chunk("IHDR", header.data(), header.size());
+    uLongf size = compressBound(uLong(p.rows.size()));
+    std::vector<uint8_t> packed(size);
+    compress(packed.data(), &size, p.rows.data(), uLong(p.rows.size()));
+    packed.resize(size);
+    if (p.spoil)
+        p.spoil(packed);
+    for (size_t at = 0; at < packed.size(); at += p.piece)
+        chunk("IDAT", packed.data() + at, std::min(p.piece, packed.size() - at));
+    chunk("IEND", nullptr, 0);
+    return out;
+}
+
+// Rows of pixels that vary everywhere (so they compress into real Huffman blocks), each led by the filter
+// type given for it (none unless told); Adam7's passes one after another when interlaced.
+std::vector<uint8_t> PngRows(uint32_t w, uint32_t h, uint32_t pixelBytes, bool interlaced,
+                             const std::function<uint8_t(size_t)>& filterOfRow = nullptr)
+{
+    std::vector<uint8_t> rows;
+    size_t row = 0;
+    auto addRow = [&](uint32_t columns)
+    {
+        rows.push_back(filterOfRow ? filterOfRow(row) : 0);
+        for (uint32_t x = 0; x < columns * pixelBytes; ++x)
+            rows.push_back(uint8_t((x * 31 + row * 17) ^ (x * row)));
+        ++row;
+    };
+    if (!interlaced)
+    {
+        for (uint32_t y = 0; y < h; ++y)
+            addRow(w);
+        return rows;
+    }
+    const uint32_t startX[7] = {0, 4, 0, 2, 0, 1, 0}, stepX[7] = {8, 8, 4, 4, 2, 2, 1};
+    const uint32_t startY[7] = {0, 0, 4, 0, 2, 0, 1}, stepY[7] = {8, 8, 8, 4, 4, 2, 2};
+    for (int pass = 0; pass < 7; ++pass)
+    {
+        const uint32_t columns = w > startX[pass] ? (w - startX[pass] + stepX[pass] - 1) / stepX[pass] : 0;
+        const uint32_t passRows = h > startY[pass] ? (h - startY[pass] + stepY[pass] - 1) / stepY[pass] : 0;
+        for (uint32_t y = 0; columns > 0 && y < passRows; ++y)
+            addRow(columns);
+    }
+    return rows;
+}
+} // namespace
+
+// A plain PNG whose chunks are whole and pass their checksums but whose image data cannot be decoded is
+// refused at its load, as the image library refuses it, though its pixels would be decoded only later; no
+// decoder is left to fail when the texture is filled. Intact ones, interlaced or in many small chunks, still
+// take the direct road with the library's pixels.
+TEST(ImageLoader, PlainPngWithDamagedImageDataIsRefusedAtLoad)
+{
+    struct Case
+    {
+        const char* name;
+        PngParts parts;
+        bool intact;
+    };
+    auto rgba = [](uint32_t w, uint32_t h, bool interlaced = false)
+    {
+        PngParts p;
+        p.w = w;
+        p.h = h;
+        p.interlaced = interlaced;
+        p.rows = PngRows(w, h, 4, interlaced);
+        return p;
+    };
+    auto spoiled = [](PngParts p, std::function<void(std::vector<uint8_t>&)> spoil)
+    {
+        p.spoil = std::move(spoil);
+        return p;
+    };
+    PngParts rgb = rgba(13, 9);
+    rgb.colorType = 2;
+    rgb.rows = PngRows(13, 9, 3, false);
+    PngParts manyChunks = rgba(120, 90);
+    manyChunks.piece = 100;
+    PngParts badFilter = rgba(16, 8);
+    badFilter.rows = PngRows(16, 8, 4, false, [](size_t row) { return uint8_t(row == 5 ? 5 : row % 5); });
+    PngParts allFilters = rgba(16, 8);
+    allFilters.rows = PngRows(16, 8, 4, false, [](size_t row) { return uint8_t(row % 5); });
+    PngParts shortRows = rgba(16, 8);
+    shortRows.rows.resize(shortRows.rows.size() - (16 * 4 + 1));
+    PngParts longRows = rgba(16, 8);
+    longRows.rows.insert(longRows.rows.end(), 16 * 4 + 1, 0);
+    const Case cases[] = {
+        {"intact", rgba(40, 30), true},
+        {"intact rgb", rgb, true},
+        {"intact, interlaced", rgba(13, 11, true), true},
+        {"intact, one pixel interlaced", rgba(1, 1, true), true},
+        {"intact in chunks of 100 bytes", manyChunks, true},
+        {"every filter type", allFilters, true},
+        {"more data than rows", longRows, true},
+        {"stream checksum wrong", spoiled(rgba(40, 30), [](std::vector<uint8_t>& z) { z.back() ^= 0x01; }),
+         false},
+        {"reserved block type",
+         spoiled(rgba(40, 30), [](std::vector<uint8_t>& z) { z[2] = uint8_t(z[2] | 0x06); }), false},
+        {"zlib header wrong", spoiled(rgba(40, 30), [](std::vector<uint8_t>& z) { z[1] ^= 0x01; }), false},
+        {"bytes in the middle overwritten",
+         spoiled(rgba(40, 30),
+                 [](std::vector<uint8_t>& z)
+                 {
+                     for (size_t i = z.size() / 2; i < z.size() / 2 + 16; ++i)
+                         z[i] = 0xFF;
+                 }),
+         false},
+        {"stream cut short", spoiled(rgba(40, 30), [](std::vector<uint8_t>& z) { z.resize(z.size() / 2); }),
+         false},
+        {"stream cut short, interlaced",
+         spoiled(rgba(13, 11, true), [](std::vector<uint8_t>& z) { z.resize(z.size() * 3 / 4); }), false},
+        {"a row fewer than the image has", shortRows, false},
+        {"a filter type of 5", badFilter, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> bytes = AssemblePNG(c.parts);
+        const Decoded library = DecodeWithLibrary(bytes);
+        ASSERT_EQ(library.data != nullptr, c.intact) << "the library's verdict";
+        base::MemoryStream stream(bytes.data(), static_cast<unsigned>(bytes.size()));
+        auto png = std::make_unique<ImageDataPng>();
+        EXPECT_EQ(png->Load(&stream, L".png") == VN_OK, c.intact);
+        EXPECT_EQ(png->IsDamaged(), !c.intact);
+        const Decoded got = Decode(bytes, L".png");
+        ASSERT_EQ(got.data != nullptr, c.intact);
+        if (!c.intact)
+            continue;
+        EXPECT_NE(dynamic_cast<ImageDataPng*>(got.data.get()), nullptr);
+        EXPECT_EQ(got.copy, VN_OK);
         EXPECT_EQ(got.pixels, library.pixels);
     }
 }
