@@ -152,10 +152,24 @@ private:
     base::Stream* mStream = nullptr;
 };
 
+// The size and kind of an image as its header gives them.
+struct ImageHeader
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    int32_t compression = ImageUncompressed;
+};
+
 // Picks the decoder of an image by its extension (or raw pixels by its info) and loads its header.
 class ImageLoader : public base::Singletone<ImageLoader>
 {
 public:
+    // Reads the size from the header of a file of any kind the loader takes (raw pixels: from the info)
+    // without decoding anything, so a caller can refuse an image before memory is taken for its pixels.
+    // False when there is no header to read; the decoder then decides. The stream is put back at its start.
+    static bool ReadHeader(base::Stream* stream, const wchar_t* extension, const base::ImageInfo* info,
+                           ImageHeader* out);
+
     // A new decoder owned by the caller, or null for a missing or unknown extension or a failed Load.
     // The extension is matched case-sensitively (".dds", ".bmp", ".gif", ".jpg", ".png", ".tga").
     ImageData* Load(base::Stream* stream, const wchar_t* extension, const base::ImageInfo* info);

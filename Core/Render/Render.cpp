@@ -8,6 +8,8 @@
 #include "Core/Render/TextureFills.h"
 #include "Core/Render/VertexFormat.h"
 
+#include <algorithm>
+
 namespace render
 {
 namespace
@@ -507,6 +509,14 @@ VNResultEnum Render::Playback()
             return r;
         }
     }
+}
+
+bool Render::FitsTexture(uint32_t width, uint32_t height, int32_t compression) const
+{
+    const uint32_t side = std::min(GetMaxTextureSide(), kMaxTextureSide);
+    if (width == 0 || height == 0 || width > side || height > side)
+        return false;
+    return TextureLevelSize(width, height, compression) <= kMaxTextureBytes;
 }
 
 VNResultEnum Render::PlayRecord(uint32_t opcode, bool& end)

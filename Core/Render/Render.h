@@ -65,6 +65,16 @@ public:
     // Whether image textures may be decoded after their load, off the main thread (TextureFills); back ends
     // that record what they are given keep the order of a load.
     virtual bool FillsTexturesLater() const { return false; }
+    // The longest side of a texture the device takes (GL reports its own; the image loader's bound
+    // elsewhere).
+    virtual uint32_t GetMaxTextureSide() const { return kMaxTextureSide; }
+    // Whether an image of this size and compression (TextureCompression) can be a texture here: each side at
+    // most GetMaxTextureSide, and its top level at most kMaxTextureBytes. An image beyond it is refused
+    // before its pixels are decoded (a picture of 16384 x 16384 would otherwise take a gigabyte twice over).
+    bool FitsTexture(uint32_t width, uint32_t height, int32_t compression) const;
+    static constexpr uint32_t kMaxTextureSide = 16384;
+    // A quarter of a gigabyte: 8192 x 8192 pixels of 32 bits, 16384 x 16384 of DXT5.
+    static constexpr uint64_t kMaxTextureBytes = 256ull << 20;
     virtual VNResultEnum CreateShader(const std::string& vertexSource, const std::string& pixelSource,
                                       ShaderImpl** out) = 0;
     virtual VNResultEnum CreateGeomShader(ShaderImpl** out) = 0;

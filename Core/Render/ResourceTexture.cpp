@@ -73,11 +73,15 @@ unsigned ResourceTexture::GetExtensionCount()
 
 VNResultEnum ResourceTexture::DoLoad()
 {
+    mRefusal.clear();
     const VNResultEnum result = LoadImage();
     // Missing or damaged images are refused with one line naming them; the caller goes on without the
     // texture.
-    if (result != VN_OK)
+    if (result != VN_OK && mRefusal.empty())
         base::LogMessage(*base::MainLog::Instance(), L"Image '%s' cannot be loaded.\n") % GetName();
+    else if (result != VN_OK)
+        base::LogMessage(*base::MainLog::Instance(), L"Image '%s' cannot be loaded: %s.\n") % GetName() %
+            mRefusal;
     return result;
 }
 
@@ -122,6 +126,17 @@ VNResultEnum ResourceTexture::LoadImage()
     const std::wstring extension = index < GetExtensionCount() && GetExtensions()[index][0]
                                        ? GetExtensions()[index]
                                        : base::GetExtension(GetName());
+    // An image larger than the renderer takes is refused by its header, before its pixels cost anything.
+    render::ImageHeader header;
+    if (render::ImageLoader::ReadHeader(stream.get(), extension.c_str(), fromContainer ? this : nullptr, &header) &&
+        !mRender->FitsTexture(header.width, header.height, header.compression))
+    {
+        mRefusal = std::to_wstring(header.width) + L" x " + std::to_wstring(header.height) +
+                   L" pixels is beyond the renderer's limit of " + std::to_wstring(mRender->GetMaxTextureSide()) +
+                   L" pixels a side and " + std::to_wstring(render::Render::kMaxTextureBytes >> 20) +
+                   L" MB a texture";
+        return VN_FAIL;
+    }
     std::unique_ptr<render::ImageData> data(render::ImageLoader::Instance()->Load(
         stream.get(), extension.c_str(), fromContainer ? this : nullptr));
     if (!data)

@@ -52,6 +52,8 @@ protected:
     render::Texture* mTexture = nullptr;
     file::ImageContainer* mSource = nullptr;
     std::wstring mSourceName;
+    // Why the last load was refused, when the log line should say more than that it was.
+    std::wstring mRefusal;
 };
 
 } // namespace resource

@@ -230,6 +230,8 @@ VNResultEnum RenderGL::InitRenderOnNativeWindow(void* sdlWindow, const RenderIni
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
     base::LogMessage(*base::MainLog::Instance(), L"Max texture Width: %d\n") % maxTexture;
     base::LogMessage(*base::MainLog::Instance(), L"Max texture Height: %d\n") % maxTexture;
+    if (maxTexture > 0)
+        mMaxTextureSide = static_cast<uint32_t>(maxTexture);
     if (!epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc"))
         LogLine(L"GL_EXT_texture_compression_s3tc is missing: DXT textures will fail\n");
     mScissorSupported = true;

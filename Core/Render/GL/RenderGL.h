@@ -31,6 +31,8 @@ public:
     VNResultEnum SwitchScreenMode(const RenderInitParam& param) override;
     VNResultEnum CreateTexture(Texture** out) override;
     bool FillsTexturesLater() const override { return true; }
+    // GL_MAX_TEXTURE_SIZE, read when the context is made.
+    uint32_t GetMaxTextureSide() const override { return mMaxTextureSide; }
     VNResultEnum CreateShader(const std::string& vertexSource, const std::string& pixelSource,
                               ShaderImpl** out) override;
     VNResultEnum CreateGeomShader(ShaderImpl** out) override;
@@ -81,6 +83,7 @@ private:
     uint32_t mHeight = 0;
     bool mWindowed = false;
     bool mDeviceLost = false;
+    uint32_t mMaxTextureSide = kMaxTextureSide;
     std::wstring mOfferedInstead;
 
     BufferRingGL mBufferRing;

@@ -735,3 +735,71 @@ TEST(ImageLoader, PlainPngWithDamagedImageDataIsRefusedAtLoad)
         EXPECT_EQ(got.pixels, library.pixels);
     }
 }
+
+// The size a caller checks before decoding is the one the decoder then reports, for every kind of file, and
+// the stream is back at its start for the decoder; what has no readable header gives no size.
+TEST(ImageLoader, HeaderGivesTheDecodersSizeWithoutDecoding)
+{
+    std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 0x34, 0x12, 0x78, 0x56, 0, 0, 0};
+    // A JPEG with a comment segment before its frame header, which the reading skips.
+    std::vector<uint8_t> jpeg = MakeJPEG({21, 13, 3, false, 0});
+    jpeg.insert(jpeg.begin() + 2, {0xFF, 0xFE, 0x00, 0x06, 'a', 'b', 'c', 'd'});
+    std::vector<uint8_t> bmpTopDown = MakeBMP(3, 2, {1, 2, 3, 4, 5, 6});
+    render::test::PutU32(bmpTopDown, 22, static_cast<uint32_t>(-2));
+    base::ImageInfo raw;
+    raw.mRaw = true;
+    raw.mRect[2] = 9.0f;
+    raw.mRect[3] = 4.0f;
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const wchar_t* ext;
+        const base::ImageInfo* info;
+        bool read;
+        uint32_t w, h;
+        int32_t compression;
+        bool decodes; // and the decoder reports the same size
+    };
+    const Case cases[] = {
+        {"png", MakePNG(7, 5), L".png", nullptr, true, 7, 5, ImageUncompressed, true},
+        {"dds, DXT5", MakeDDS(8, 12, 1, "DXT5", std::vector<uint8_t>(2 * 3 * 16)), L".dds", nullptr, true, 8, 12,
+         ImageDXT5, true},
+        {"dds, plain", MakeDDS(2, 1, 1, "", std::vector<uint8_t>(8)), L".dds", nullptr, true, 2, 1,
+         ImageUncompressed, true},
+        {"jpeg", jpeg, L".jpg", nullptr, true, 21, 13, ImageUncompressed, true},
+        {"progressive jpeg", MakeJPEG({9, 30, 3, true, 0}), L".jpg", nullptr, true, 9, 30, ImageUncompressed,
+         true},
+        {"bmp", MakeBMP(3, 2, {1, 2, 3, 4, 5, 6}), L".bmp", nullptr, true, 3, 2, ImageUncompressed, true},
+        {"bmp, top down", bmpTopDown, L".bmp", nullptr, true, 3, 2, ImageUncompressed, false},
+        {"tga", MakeTGA(4, 3, std::vector<uint32_t>(12), false), L".tga", nullptr, true, 4, 3, ImageUncompressed,
+         true},
+        {"gif screen", gif, L".gif", nullptr, true, 0x1234, 0x5678, ImageUncompressed, false},
+        {"raw pixels", std::vector<uint8_t>(9 * 4 * 4), L".png", &raw, true, 9, 4, ImageUncompressed, true},
+        {"not a png", std::vector<uint8_t>(40, 'x'), L".png", nullptr, false, 0, 0, ImageUncompressed, false},
+        {"jpeg without a frame", {0xFF, 0xD8, 0xFF, 0xD9}, L".jpg", nullptr, false, 0, 0, ImageUncompressed,
+         false},
+        {"empty", {}, L".tga", nullptr, false, 0, 0, ImageUncompressed, false},
+        {"unknown kind", MakePNG(7, 5), L".xyz", nullptr, false, 0, 0, ImageUncompressed, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        base::MemoryStream stream(c.bytes.data(), static_cast<unsigned>(c.bytes.size()));
+        ImageHeader header;
+        ASSERT_EQ(ImageLoader::ReadHeader(&stream, c.ext, c.info, &header), c.read);
+        EXPECT_EQ(stream.Seek(0, base::kSeekCurrent), 0u);
+        if (!c.read)
+            continue;
+        EXPECT_EQ(header.width, c.w);
+        EXPECT_EQ(header.height, c.h);
+        EXPECT_EQ(header.compression, c.compression);
+        if (!c.decodes)
+            continue;
+        std::unique_ptr<ImageData> data(ImageLoader::Instance()->Load(&stream, c.ext, c.info));
+        ASSERT_TRUE(data);
+        EXPECT_EQ(static_cast<uint32_t>(data->GetWidth()), c.w);
+        EXPECT_EQ(static_cast<uint32_t>(data->GetHeight()), c.h);
+        EXPECT_EQ(data->GetCompression(), c.compression);
+    }
+}

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 namespace render::test
 {
 
@@ -96,6 +98,53 @@ inline std::vector<uint8_t> MakeBMP(uint32_t w, uint32_t h, const std::vector<ui
         b.resize(start + rowBytes, 0);
     }
     return b;
+}
+
+// A whole, valid RGBA PNG of w x h transparent pixels, compressed row by row (16384 x 16384 pixels, a
+// gigabyte decoded, make a file of a few megabytes in a second or two).
+inline std::vector<uint8_t> MakeBlankPNG(uint32_t w, uint32_t h)
+{
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    auto u32 = [](std::vector<uint8_t>& v, uint32_t x)
+    {
+        for (int s = 24; s >= 0; s -= 8)
+            v.push_back(static_cast<uint8_t>(x >> s));
+    };
+    auto chunk = [&](const char* type, const std::vector<uint8_t>& data)
+    {
+        u32(out, static_cast<uint32_t>(data.size()));
+        const size_t start = out.size();
+        out.insert(out.end(), type, type + 4);
+        out.insert(out.end(), data.begin(), data.end());
+        u32(out, static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(data.size() + 4))));
+    };
+    std::vector<uint8_t> header;
+    u32(header, w);
+    u32(header, h);
+    header.insert(header.end(), {8, 6, 0, 0, 0});
+    chunk("IHDR", header);
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE);
+    const std::vector<uint8_t> row(static_cast<size_t>(w) * 4 + 1, 0);
+    std::vector<uint8_t> packed;
+    uint8_t buffer[1 << 16];
+    for (uint32_t y = 0; y < h; ++y)
+    {
+        z.next_in = const_cast<Bytef*>(row.data());
+        z.avail_in = static_cast<uInt>(row.size());
+        const int flush = y + 1 == h ? Z_FINISH : Z_NO_FLUSH;
+        do
+        {
+            z.next_out = buffer;
+            z.avail_out = sizeof buffer;
+            deflate(&z, flush);
+            packed.insert(packed.end(), buffer, buffer + (sizeof buffer - z.avail_out));
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    chunk("IDAT", packed);
+    chunk("IEND", {});
+    return out;
 }
 
 } // namespace render::test

@@ -1,3 +1,5 @@
+#include "Core/Base/Log.h"
+#include "Core/Base/LogOutput.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/FileTestUtil.h"
 #include "Core/File/ImageContainer.h"
@@ -9,8 +11,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cwchar>
 #include <memory>
 #include <string>
+#include <vector>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#endif
+#endif
 
 using resource::ResourceTexture;
 
@@ -119,4 +131,125 @@ TEST_F(ResourceTextureTest, FolderImagesAndAtlasSubImages)
 
     auto missing = Get(L"td/ui/none", ui.get(), L"none");
     EXPECT_EQ(missing->Load(), VN_FAIL);
+}
+
+namespace
+{
+// The log's lines while the test runs.
+class LogLines : public base::LogOutput
+{
+public:
+    void Write(const std::wstring& text) override { Text() += text; }
+    static std::wstring& Text()
+    {
+        static std::wstring* text = new std::wstring;
+        return *text;
+    }
+    static void Reset()
+    {
+        static const bool installed = []
+        {
+            base::MainLog::Instance()->AddTextOutput(new LogLines);
+            return true;
+        }();
+        (void)installed;
+        Text().clear();
+    }
+};
+
+// The largest single allocation while recording (the sanitizer's allocator reports every one).
+std::atomic<size_t> gLargest{0};
+std::atomic<bool> gRecording{false};
+
+void NoteAllocation(const volatile void*, size_t size)
+{
+    if (!gRecording)
+        return;
+    size_t seen = gLargest.load();
+    while (size > seen && !gLargest.compare_exchange_weak(seen, size))
+    {
+    }
+}
+
+void NoteFree(const volatile void*) {}
+
+// Whether allocations can be watched in this build.
+bool WatchAllocations()
+{
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(NoteAllocation, NoteFree) != 0;
+    return installed;
+#endif
+#endif
+    return false;
+}
+} // namespace
+
+TEST(RenderLimits, TexturesFitBySideAndByBytes)
+{
+    render::RecordingRender r;
+    struct Case
+    {
+        uint32_t w, h;
+        int32_t compression;
+        bool fits;
+    };
+    const Case cases[] = {
+        {8192, 8192, render::CompressionNone, true},    {8193, 8192, render::CompressionNone, false},
+        {16384, 4096, render::CompressionNone, true},   {16384, 4097, render::CompressionNone, false},
+        {16384, 16384, render::CompressionNone, false}, {16384, 16384, render::CompressionDXT5, true},
+        {16385, 4, render::CompressionDXT1, false},     {1, 16385, render::CompressionNone, false},
+        {0, 5, render::CompressionNone, false},         {1, 1, render::CompressionNone, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(r.FitsTexture(c.w, c.h, c.compression), c.fits) << c.w << " x " << c.h << " " << c.compression;
+}
+
+// A picture the renderer cannot hold is refused from its header with one line naming it and why, before
+// memory is taken for its pixels (a PNG of 16384 x 16384 pixels cost a gigabyte to decode, another to stage).
+TEST_F(ResourceTextureTest, ImagesBeyondTheRenderersLimitAreRefusedByTheirHeader)
+{
+    filetest::WriteBytes("td/huge.png", Str(render::test::MakeBlankPNG(16384, 16384)));
+    // A header alone: the decoder would take the whole level before finding the data short.
+    filetest::WriteBytes("td/huge_dds.dds", Str(render::test::MakeDDS(16384, 16384, 1, "", {})));
+    filetest::WriteBytes("td/long.tga", Str(render::test::MakeTGA(16385, 1, std::vector<uint32_t>(16385), true)));
+    filetest::WriteBytes("td/fits.png", Str(render::test::MakeBlankPNG(300, 200)));
+    struct Case
+    {
+        const wchar_t* name;
+        const wchar_t* logged; // empty: loads
+    };
+    const Case cases[] = {
+        {L"td/huge", L"Image 'td/huge' cannot be loaded: 16384 x 16384 pixels is beyond the renderer's limit of "
+                     L"16384 pixels a side and 256 MB a texture.\n"},
+        {L"td/huge_dds", L"Image 'td/huge_dds' cannot be loaded: 16384 x 16384 pixels is beyond"},
+        {L"td/long", L"Image 'td/long' cannot be loaded: 16385 x 1 pixels is beyond"},
+        {L"td/fits", L""},
+    };
+    const bool watched = WatchAllocations();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name, c.name + std::wcslen(c.name)));
+        LogLines::Reset();
+        gLargest = 0;
+        gRecording = true;
+        auto t = Get(c.name);
+        const VNResultEnum loaded = t->Load();
+        gRecording = false;
+        EXPECT_EQ(loaded == VN_OK, *c.logged == 0);
+        if (*c.logged)
+        {
+            EXPECT_EQ(LogLines::Text().find(c.logged), 0u) << LogLines::Text();
+            EXPECT_EQ(std::count(LogLines::Text().begin(), LogLines::Text().end(), L'\n'), 1);
+            if (watched)
+                EXPECT_LT(gLargest.load(), size_t(64) << 20);
+        }
+        else
+        {
+            EXPECT_EQ(LogLines::Text(), L"");
+            ASSERT_TRUE(t->GetDeviceTexture());
+            EXPECT_EQ(t->GetDeviceTexture()->GetWidth(), 300u);
+        }
+    }
 }
