@@ -1,10 +1,13 @@
-// Pictures of the demo data whose chunks are whole and pass their checksums but whose compressed pixels are
-// damaged, played on the GL back end (where pictures are decoded on worker threads): each is refused at its
-// load exactly as the same picture missing is. The log has the same lines in the same order (the picture's,
-// and its owner's: the font, the sprite sheet), and the screen shows the same frame: nothing where the
-// picture would be, never a black box. The frames are kept as damaged_*.png in the test's build folder.
+// Pictures of the demo data that cannot be shown, played on the GL back end (where pictures are decoded on
+// worker threads): PNGs whose chunks are whole and pass their checksums but whose compressed pixels are
+// damaged, and one of 16384 x 16384 pixels, beyond what the renderer takes. Each is refused at its load as
+// the same picture missing is. The log has the same lines in the same order (the picture's, with the reason
+// when it is too large, and its owner's: the font, the sprite sheet), and the screen shows the same frame:
+// nothing where the picture would be, never a black box. The frames are kept as damaged_*.png in the test's
+// build folder.
 #include "Core/Base/MemoryStream.h"
 #include "Core/Base/TextEncoding.h"
+#include "Core/Render/Image/ImageTestUtil.h"
 #include "Core/Render/ImageLoader.h"
 #include "Source/TD/Harness/TDGameHarness.h"
 #include "Source/TD/Harness/TDPicture.h"
@@ -73,15 +76,23 @@ std::string damagedPixels(std::string png)
     return png;
 }
 
-// The lines of the log that tell of a picture, a font or a sprite sheet, in order.
+// The lines of the log that tell of a picture, a font or a sprite sheet, in order; a picture's reason for its
+// refusal is left out.
 std::vector<std::wstring> pictureLines(const std::wstring& log)
 {
     std::vector<std::wstring> lines;
     std::wistringstream in(log);
     for (std::wstring line; std::getline(in, line);)
+    {
         if (line.find(L"Image '") != std::wstring::npos || line.find(L"Font '") != std::wstring::npos ||
             line.find(L"Sprite sheet") != std::wstring::npos || line.find(L"the font cannot") != std::wstring::npos)
+        {
+            const size_t reason = line.find(L"' cannot be loaded: ");
+            if (line.rfind(L"Image '", 0) == 0 && reason != std::wstring::npos)
+                line = line.substr(0, reason) + L"' cannot be loaded.";
             lines.push_back(line);
+        }
+    }
     return lines;
 }
 
@@ -106,6 +117,8 @@ struct Damage
     const char* edited = nullptr;
     std::function<std::string(const std::string&)> edit;
     bool inLevel = false;
+    // The picture's bytes instead of its damaged copy.
+    std::function<std::string()> replacement = nullptr;
 };
 
 struct GameRun
@@ -137,40 +150,57 @@ TEST(DamagedPicturesGL, AreRefusedAtLoadAsIfMissing)
     ASSERT_FALSE(root.empty());
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs a display with OpenGL 4.5 (run under xvfb-run)";
-    const std::string dart = "10000;Dart tower;-1;1;0;0;dart_1;;";
+    // The dart tower drawn from a single picture instead of its layered sheet.
+    const auto asSinglePicture = [](const std::string& text)
+    {
+        const std::string dart = "10000;Dart tower;-1;1;0;0;dart_1;;";
+        const size_t at = text.find(dart);
+        if (at == std::string::npos)
+        {
+            ADD_FAILURE() << "the towers sheet lacks " << dart;
+            return text;
+        }
+        return text.substr(0, at) + "10000;Dart tower;-1;1;0;0;;towers/dart/dart_1_atlas;" +
+               text.substr(at + dart.size());
+    };
     const std::vector<Damage> damages = {
-        {"menu title", "td/main_menu/title.png", {}, nullptr, nullptr, false},
+        {"menu title", "td/main_menu/title.png", {}, nullptr, nullptr, false, nullptr},
         {"font page",
          "td/data/fonts/main_42_3_0.png",
          {L"Font 'td/data/fonts/main_42_3' cannot be loaded"},
          nullptr,
          nullptr,
-         false},
-        {"tower atlas", "td/towers/dart/dart_1_atlas.png", {}, nullptr, nullptr, true},
-        // The dart tower drawn from a single picture instead of its layered sheet.
+         false,
+         nullptr},
+        {"tower atlas", "td/towers/dart/dart_1_atlas.png", {}, nullptr, nullptr, true, nullptr},
         {"sprite sheet picture",
          "td/towers/dart/dart_1_atlas.png",
          {L"Sprite sheet picture 'td/towers/dart/dart_1_atlas' cannot be loaded"},
          "td/towers_sheet.csv",
-         [dart](const std::string& text)
+         asSinglePicture,
+         true,
+         nullptr},
+        {"sprite sheet picture of 16384 x 16384 pixels",
+         "td/towers/dart/dart_1_atlas.png",
+         {L"Sprite sheet picture 'td/towers/dart/dart_1_atlas' cannot be loaded",
+          L"Image 'td/towers/dart/dart_1_atlas' cannot be loaded: 16384 x 16384 pixels is beyond the renderer's "
+          L"limit"},
+         "td/towers_sheet.csv",
+         asSinglePicture,
+         true,
+         []
          {
-             const size_t at = text.find(dart);
-             if (at == std::string::npos)
-             {
-                 ADD_FAILURE() << "the towers sheet lacks " << dart;
-                 return text;
-             }
-             return text.substr(0, at) + "10000;Dart tower;-1;1;0;0;;towers/dart/dart_1_atlas;" +
-                    text.substr(at + dart.size());
-         },
-         true},
+             const std::vector<uint8_t> png = render::test::MakeBlankPNG(16384, 16384);
+             return std::string(png.begin(), png.end());
+         }},
     };
     for (const Damage& damage : damages)
     {
         SCOPED_TRACE(damage.name);
         const fs::path picture = root / damage.picture;
         const std::string sound = readFile(picture);
-        const std::string damaged = damagedPixels(sound);
+        const std::string damaged = damage.replacement ? damage.replacement() : damagedPixels(sound);
+        if (!damage.replacement)
         {
             // The fixture is what it claims: the loader refuses it, though its chunks are intact.
             base::MemoryStream stream(reinterpret_cast<const uint8_t*>(damaged.data()),
