@@ -166,9 +166,20 @@ VNResultEnum TextureFills::Complete(Texture* texture)
         result = texture->CreateFromPixels(texture->mWidth, texture->mHeight, fill->compression,
                                            fill->pixels.get(), fill->size);
     if (result == VN_OK)
+    {
         texture->mHitBits = fill->mask.Take();
-    else
-        base::LogMessage(*base::MainLog::Instance(), L"Image '%s' cannot be loaded.\n") % fill->name;
+        return result;
+    }
+    base::LogMessage(*base::MainLog::Instance(), L"Image '%s' cannot be loaded.\n") % fill->name;
+    // Its load has passed, so the texture is drawn: one transparent pixel stands in, so that nothing shows
+    // (a texture without storage samples as opaque black). Only memory running out gets here: a picture that
+    // cannot be decoded is refused at its load. The size stays the picture's, which layouts were made from.
+    const uint32_t width = texture->mWidth;
+    const uint32_t height = texture->mHeight;
+    const uint32_t clear = 0;
+    (void)texture->CreateFromPixels(1, 1, 0, &clear, sizeof clear);
+    texture->mWidth = width;
+    texture->mHeight = height;
     return result;
 }
 

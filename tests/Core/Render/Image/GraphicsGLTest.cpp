@@ -358,3 +358,38 @@ TEST_F(GraphicsGL, BatchedSpritesMatchSingleDraws)
         EXPECT_EQ(wrong, 0) << name;
     }
 }
+
+namespace
+{
+// A decoder whose pixels never come: its copy fails, as one does when memory runs out.
+class FailingImage : public ImageData
+{
+public:
+    FailingImage(int32_t w, int32_t h)
+    {
+        mWidth = w;
+        mHeight = h;
+    }
+    VNResultEnum Load(base::Stream*, const wchar_t*) override { return VN_OK; }
+    VNResultEnum CopyPixels(uint32_t, void*, HitMask*) override { return VN_FAIL; }
+    bool CanCopyOffThread() const override { return true; }
+};
+} // namespace
+
+// A picture whose decode was left for later and then failed draws nothing (no black box over the blue
+// ground) and takes no hits; it keeps its size.
+TEST_F(GraphicsGL, PictureWhoseLaterDecodeFailedDrawsNothing)
+{
+    ASSERT_EQ(graphics->Clear(ClearColor, Color(0xFF3060A0u), 1.0f, 0), VN_OK);
+    Texture* raw = nullptr;
+    ASSERT_EQ(sRender->CreateTexture(&raw), VN_OK);
+    std::unique_ptr<Texture> texture(raw);
+    ASSERT_EQ(texture->CreateFromImageLater(std::make_unique<FailingImage>(24, 20), L"failing"), VN_OK);
+    TestImage image(24, 20, texture.get());
+    graphics->DrawImage(&image).Translate(40, 30);
+    const std::vector<uint32_t> got = Play();
+    EXPECT_EQ(texture->GetWidth(), 24u);
+    EXPECT_EQ(texture->GetHeight(), 20u);
+    EXPECT_FALSE(texture->HitTest(5, 5));
+    Compare(got, std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight, 0xFF3060A0u));
+}
