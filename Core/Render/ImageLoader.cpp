@@ -69,7 +69,8 @@ bool ReadJpegSize(base::Stream& stream, ImageHeader& out)
         const uint32_t length = Big16(bytes);
         if (length < 2)
             return false;
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame)
         {
             if (length < 7 || !ReadAll(stream, bytes, 5))

@@ -141,8 +141,10 @@ bool PixelDataIntact(const std::vector<uint8_t>& bytes, uint32_t width, uint32_t
         static constexpr uint32_t kStartY[7] = {0, 0, 4, 0, 2, 0, 1}, kStepY[7] = {8, 8, 8, 4, 4, 2, 2};
         for (int pass = 0; pass < 7 && intact; ++pass)
         {
-            const uint32_t columns = width > kStartX[pass] ? (width - kStartX[pass] - 1) / kStepX[pass] + 1 : 0;
-            const uint32_t rows = height > kStartY[pass] ? (height - kStartY[pass] - 1) / kStepY[pass] + 1 : 0;
+            const uint32_t columns =
+                width > kStartX[pass] ? (width - kStartX[pass] - 1) / kStepX[pass] + 1 : 0;
+            const uint32_t rows =
+                height > kStartY[pass] ? (height - kStartY[pass] - 1) / kStepY[pass] + 1 : 0;
             for (uint32_t y = 0; columns > 0 && y < rows && intact; ++y)
                 intact = readRow(static_cast<size_t>(columns) * pixelBytes + 1);
         }

@@ -128,13 +128,14 @@ VNResultEnum ResourceTexture::LoadImage()
                                        : base::GetExtension(GetName());
     // An image larger than the renderer takes is refused by its header, before its pixels cost anything.
     render::ImageHeader header;
-    if (render::ImageLoader::ReadHeader(stream.get(), extension.c_str(), fromContainer ? this : nullptr, &header) &&
+    if (render::ImageLoader::ReadHeader(stream.get(), extension.c_str(), fromContainer ? this : nullptr,
+                                        &header) &&
         !mRender->FitsTexture(header.width, header.height, header.compression))
     {
         mRefusal = std::to_wstring(header.width) + L" x " + std::to_wstring(header.height) +
-                   L" pixels is beyond the renderer's limit of " + std::to_wstring(mRender->GetMaxTextureSide()) +
-                   L" pixels a side and " + std::to_wstring(render::Render::kMaxTextureBytes >> 20) +
-                   L" MB a texture";
+                   L" pixels is beyond the renderer's limit of " +
+                   std::to_wstring(mRender->GetMaxTextureSide()) + L" pixels a side and " +
+                   std::to_wstring(render::Render::kMaxTextureBytes >> 20) + L" MB a texture";
         return VN_FAIL;
     }
     std::unique_ptr<render::ImageData> data(render::ImageLoader::Instance()->Load(

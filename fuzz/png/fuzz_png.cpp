@@ -1,6 +1,6 @@
 // PNG files through the engine's own road: the header read that sizes a texture before anything is decoded,
-// then the plain-PNG decoder's load (chunks, header, the walk of the image data) and its decode. What the load
-// accepts must decode: the pixels may be decoded later on a worker, where a failure can no longer be
+// then the plain-PNG decoder's load (chunks, header, the walk of the image data) and its decode. What the
+// load accepts must decode: the pixels may be decoded later on a worker, where a failure can no longer be
 // reported as the load's. (Files it refuses go to the image library, which is not ours to fuzz.)
 #include "Core/Base/MemoryStream.h"
 #include "Core/Render/HitMask.h"

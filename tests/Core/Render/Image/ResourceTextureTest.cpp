@@ -203,7 +203,8 @@ TEST(RenderLimits, TexturesFitBySideAndByBytes)
         {0, 5, render::CompressionNone, false},         {1, 1, render::CompressionNone, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(r.FitsTexture(c.w, c.h, c.compression), c.fits) << c.w << " x " << c.h << " " << c.compression;
+        EXPECT_EQ(r.FitsTexture(c.w, c.h, c.compression), c.fits)
+            << c.w << " x " << c.h << " " << c.compression;
 }
 
 // A picture the renderer cannot hold is refused from its header with one line naming it and why, before
@@ -213,7 +214,8 @@ TEST_F(ResourceTextureTest, ImagesBeyondTheRenderersLimitAreRefusedByTheirHeader
     filetest::WriteBytes("td/huge.png", Str(render::test::MakeBlankPNG(16384, 16384)));
     // A header alone: the decoder would take the whole level before finding the data short.
     filetest::WriteBytes("td/huge_dds.dds", Str(render::test::MakeDDS(16384, 16384, 1, "", {})));
-    filetest::WriteBytes("td/long.tga", Str(render::test::MakeTGA(16385, 1, std::vector<uint32_t>(16385), true)));
+    filetest::WriteBytes("td/long.tga",
+                         Str(render::test::MakeTGA(16385, 1, std::vector<uint32_t>(16385), true)));
     filetest::WriteBytes("td/fits.png", Str(render::test::MakeBlankPNG(300, 200)));
     struct Case
     {
@@ -221,8 +223,9 @@ TEST_F(ResourceTextureTest, ImagesBeyondTheRenderersLimitAreRefusedByTheirHeader
         const wchar_t* logged; // empty: loads
     };
     const Case cases[] = {
-        {L"td/huge", L"Image 'td/huge' cannot be loaded: 16384 x 16384 pixels is beyond the renderer's limit of "
-                     L"16384 pixels a side and 256 MB a texture.\n"},
+        {L"td/huge",
+         L"Image 'td/huge' cannot be loaded: 16384 x 16384 pixels is beyond the renderer's limit of "
+         L"16384 pixels a side and 256 MB a texture.\n"},
         {L"td/huge_dds", L"Image 'td/huge_dds' cannot be loaded: 16384 x 16384 pixels is beyond"},
         {L"td/long", L"Image 'td/long' cannot be loaded: 16385 x 1 pixels is beyond"},
         {L"td/fits", L""},

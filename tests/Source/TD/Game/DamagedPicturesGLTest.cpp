@@ -50,7 +50,8 @@ uint32_t bigEndian(const std::string& bytes, size_t at)
 {
     return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 24 |
            static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 8 | static_cast<uint8_t>(bytes[at + 3]);
+           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 8 |
+           static_cast<uint8_t>(bytes[at + 3]);
 }
 
 // The PNG with 16 bytes in the middle of its first IDAT chunk's compressed data overwritten, and that chunk's
@@ -85,7 +86,8 @@ std::vector<std::wstring> pictureLines(const std::wstring& log)
     for (std::wstring line; std::getline(in, line);)
     {
         if (line.find(L"Image '") != std::wstring::npos || line.find(L"Font '") != std::wstring::npos ||
-            line.find(L"Sprite sheet") != std::wstring::npos || line.find(L"the font cannot") != std::wstring::npos)
+            line.find(L"Sprite sheet") != std::wstring::npos ||
+            line.find(L"the font cannot") != std::wstring::npos)
         {
             const size_t reason = line.find(L"' cannot be loaded: ");
             if (line.rfind(L"Image '", 0) == 0 && reason != std::wstring::npos)
@@ -183,7 +185,8 @@ TEST(DamagedPicturesGL, AreRefusedAtLoadAsIfMissing)
         {"sprite sheet picture of 16384 x 16384 pixels",
          "td/towers/dart/dart_1_atlas.png",
          {L"Sprite sheet picture 'td/towers/dart/dart_1_atlas' cannot be loaded",
-          L"Image 'td/towers/dart/dart_1_atlas' cannot be loaded: 16384 x 16384 pixels is beyond the renderer's "
+          L"Image 'td/towers/dart/dart_1_atlas' cannot be loaded: 16384 x 16384 pixels is beyond the "
+          L"renderer's "
           L"limit"},
          "td/towers_sheet.csv",
          asSinglePicture,
@@ -226,7 +229,8 @@ TEST(DamagedPicturesGL, AreRefusedAtLoadAsIfMissing)
         withDamage.picture.save(std::string(CORV_SHOT_DIR) + "/" + slug + ".png");
         missing.picture.save(std::string(CORV_SHOT_DIR) + "/" + slug + "_missing.png");
 
-        // Lines name the picture (an atlas once for each frame cut from it), and both runs log the same lines.
+        // Lines name the picture (an atlas once for each frame cut from it), and both runs log the same
+        // lines.
         const std::wstring name = base::ToWide(damage.picture, base::kEncodingUtf8);
         const std::wstring file = name.substr(name.rfind(L'/') + 1, name.size() - name.rfind(L'/') - 5);
         const std::vector<std::wstring> lines = pictureLines(withDamage.log);
