@@ -53,9 +53,9 @@ printf '{"version": {"major": 1, "minor": 0}, "local": [{"player_exe": [{"id": "
 # runtime's __tls_get_addr interceptor misreads the dynamic TLS of threaded programs (GL driver, audio, decode
 # workers) and the leak check at exit then dies in its tracer, most often on a loaded machine. Every program
 # the tests start as a child inherits these options.
-ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
-  xvfb-run -a -s "-screen 0 1366x768x24" ctest --test-dir "$build" --output-on-failure -j "$jobs" \
-  --resource-spec-file "$resources" 2>&1 | tee "$log"
+ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp \
+  UBSAN_OPTIONS=print_stacktrace=1 xvfb-run -a -s "-screen 0 1366x768x24" \
+  ctest --test-dir "$build" --output-on-failure -j "$jobs" --resource-spec-file "$resources" 2>&1 | tee "$log"
 summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
 if [ -z "$summary" ]; then
   failed=$((failed + 1))
