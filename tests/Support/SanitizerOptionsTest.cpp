@@ -29,7 +29,7 @@ struct Outcome
 // Starts argv with no sanitizer options of the environment's and collects its stderr until it ends, or until
 // `enough` says the text holds what is wanted (the program is then killed), or two minutes have passed.
 Outcome RunProgram(const std::vector<std::string>& argv, const char* asanOptions, const std::string& home,
-               bool (*enough)(const std::string&), const char* extraEnv = nullptr)
+                   bool (*enough)(const std::string&), const char* extraEnv = nullptr)
 {
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
@@ -140,7 +140,8 @@ protected:
     std::string home;
 };
 
-// The game and the generator are started by the tests as children; this program stands for every test program.
+// The game and the generator are started by the tests as children; this program stands for every test
+// program.
 TEST_F(SanitizerOptions, EveryProgramTheTestsRunKeepsLeakCheckingWithoutTheTlsInterceptor)
 {
     struct Case
@@ -157,7 +158,8 @@ TEST_F(SanitizerOptions, EveryProgramTheTestsRunKeepsLeakCheckingWithoutTheTlsIn
     for (const Case& c : cases)
     {
         const Outcome run = RunProgram(c.argv, "help=1", home, HasBothFlags);
-        EXPECT_EQ(FlagValue(run.stderrText, "intercept_tls_get_addr"), "false") << c.name << "\n" << run.stderrText;
+        EXPECT_EQ(FlagValue(run.stderrText, "intercept_tls_get_addr"), "false") << c.name << "\n"
+                                                                                << run.stderrText;
         EXPECT_EQ(FlagValue(run.stderrText, "detect_leaks"), "true") << c.name;
     }
 }
@@ -172,8 +174,9 @@ TEST_F(SanitizerOptions, LeakInAThreadedProgramIsStillReported)
         LoseABlock();
         return;
     }
-    const Outcome run = RunProgram({"/proc/self/exe", "--gtest_filter=SanitizerOptions.LeakInAThreadedProgramIsStillReported"},
-                               nullptr, home, nullptr, "CORV_LEAK_ON_PURPOSE=1");
+    const Outcome run = RunProgram(
+        {"/proc/self/exe", "--gtest_filter=SanitizerOptions.LeakInAThreadedProgramIsStillReported"}, nullptr,
+        home, nullptr, "CORV_LEAK_ON_PURPOSE=1");
     ASSERT_TRUE(WIFEXITED(run.status)) << run.stderrText;
     EXPECT_NE(WEXITSTATUS(run.status), 0) << run.stderrText;
     EXPECT_NE(run.stderrText.find("detected memory leaks"), std::string::npos) << run.stderrText;
