@@ -209,8 +209,11 @@ Canvas Backdrop(int w, int h, unsigned seed, Rgba sky, Rgba horizon, Rgba hills)
         if (layer == 0)
             for (int k = 0; k < 3; ++k)
             {
+                // One draw per statement: the order of a call's arguments is up to the compiler.
                 float tx = w * (0.12f + 0.36f * k + rng.Next() * 0.1f);
-                DrawTower(c, tx, base + 4, 26 + rng.Next() * 10, 70 + rng.Next() * 40, Darker(col, 0.25f));
+                float tw = 26 + rng.Next() * 10;
+                float th = 70 + rng.Next() * 40;
+                DrawTower(c, tx, base + 4, tw, th, Darker(col, 0.25f));
             }
     }
     // Darker corners keep the eye on the middle.
