@@ -46,6 +46,8 @@ void HUD::openSplashScreens()
 
 void HUD::openMainMenu()
 {
+    // Every way to the main menu leaves hardcore: the shop and the select screens show the profile's mode.
+    mMap.restoreProfileMode();
     mMap.mState = kStateMainMenu;
     showWindow(new HUDMainMenu);
 }
