@@ -259,7 +259,8 @@ void TDMap::draw(render::Graphics* graphics)
         graphics->DrawParticles(mActiveMarker);
     if (showsWorld() && mActiveButtonMarker)
         graphics->DrawParticles(mActiveButtonMarker);
-    mHud->drawWindows(graphics, 1);
+    // The modal windows (layer 1) are not drawn here: their shade must cover what the board's own layers
+    // show above the map too (tabs, badges, the flag), so the board draws them after its layers.
     if (mDebugWaveSchedule)
         drawWaveSchedule(graphics);
 }
