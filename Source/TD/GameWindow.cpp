@@ -130,12 +130,18 @@ VNResultEnum GameWindow::PreDraw(render::Graphics* graphics, layer::Layer*)
 
 VNResultEnum GameWindow::PostDraw(render::Graphics* graphics, layer::Layer*)
 {
-    if (mOverlayDialog)
-        mOverlayDialog->draw(graphics);
     // The banner names the level in play; it is not painted over the menus and select screens that replace
     // it.
     if (mLevelBanner && (!mMap || mMap->showsWorld()))
         mLevelBanner->draw(graphics);
+    // The modal windows shade everything under them alike: the map's pass, the board's layers and the banner.
+    if (mMap)
+    {
+        (void)graphics->SetBlendMode(1);
+        mMap->mHud->drawWindows(graphics, 1);
+    }
+    if (mOverlayDialog)
+        mOverlayDialog->draw(graphics);
     return VN_OK;
 }
 

@@ -102,6 +102,7 @@ const std::vector<StringEntry>& ScreenStrings()
         {"shop_tab_0", "Defence"},
         {"shop_tab_1", "Towers"},
         {"shop_tab_2", "Magic"},
+        {"shop_hardcore_note", "No upgrades in hardcore: nothing for sale."},
         // Gem shop.
         {"gemShopTitle", "Gems"},
         {"gemShopTitle2", "You have %d gems"},

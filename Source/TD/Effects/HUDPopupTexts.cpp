@@ -1,8 +1,12 @@
 #include "Source/TD/Effects/HUDPopupTexts.h"
 
+#include "Core/Render/Font.h"
 #include "Core/Render/Graphics.h"
+#include "Core/Render/Image.h"
 #include "Source/TD/Sprites/TDFrameEntry.h"
 #include "Source/TD/Sprites/TDResources.h"
+
+#include <algorithm>
 
 void HUDPopupNotice::update(float dt)
 {
@@ -12,10 +16,66 @@ void HUDPopupNotice::update(float dt)
     mAlive = mElapsed < mLife;
 }
 
-void HUDPopupNotice::draw(render::Graphics* graphics) const
+namespace
 {
+// The shift that brings [low, high] within [min, max]; the low edge wins when it cannot fit.
+float shiftInto(float low, float high, float min, float max)
+{
+    float shift = 0.0f;
+    if (high > max)
+        shift = max - high;
+    if (low + shift < min)
+        shift = min - low;
+    return shift;
+}
+} // namespace
+
+math::Rect HUDPopupNotice::extent(render::Font* font) const
+{
+    // Without an icon the box is the text's alone (the point itself shows nothing).
+    float left = mIcon != nullptr ? mX : mX + kTextOffsetX;
+    float right = left;
+    float top = mY;
+    float bottom = mY;
+    if (mIcon != nullptr)
+    {
+        const float w = static_cast<float>(mIcon->GetWidth());
+        const float h = static_cast<float>(mIcon->GetHeight());
+        left = mX - w * 0.5f;
+        right = mX + w * 0.5f;
+        top = mY - h * 0.5f;
+        bottom = mY + h * 0.5f;
+    }
+    if (!mText.empty() && font != nullptr)
+    {
+        float width = 0.0f;
+        float height = 0.0f;
+        {
+            auto param = font->CreateTextParam(&mText);
+            param->mOutWidth = &width;
+            param->mOutHeight = &height;
+        } // measured as the parameter ends
+        const float scale = kTextScale * mScale;
+        left = std::min(left, mX + kTextOffsetX);
+        right = std::max(right, mX + kTextOffsetX + width * scale);
+        top = std::min(top, mY - height * scale * 0.5f);
+        bottom = std::max(bottom, mY + height * scale * 0.5f);
+    }
+    return math::Rect(left, top, right - left, bottom - top);
+}
+
+void HUDPopupNotice::draw(render::Graphics* graphics, const math::Rect& bounds) const
+{
+    float x = mX;
+    float y = mY;
+    if (bounds.width > 0.0f && bounds.height > 0.0f)
+    {
+        const math::Rect box = extent(graphics->mFont);
+        x += shiftInto(box.x, box.x + box.width, bounds.x, bounds.x + bounds.width);
+        y += shiftInto(box.y, box.y + box.height, bounds.y, bounds.y + bounds.height);
+    }
     render::Transform2D at;
-    at.Translate(mX, mY);
+    at.Translate(x, y);
     if (mElapsed > mLife - kFadeTime)
         graphics->SetColor(1.0f, 1.0f, 1.0f, (mLife - mElapsed) * 4.0f);
     if (mIcon != nullptr)
@@ -27,7 +87,7 @@ void HUDPopupNotice::draw(render::Graphics* graphics) const
     if (!mText.empty() && graphics->mFont != nullptr)
     {
         auto text = graphics->DrawText(mText).Scale(kTextScale * mScale);
-        text.Translate(mX + kTextOffsetX, mY);
+        text.Translate(x + kTextOffsetX, y);
         text->mAlignH = 0;
         text->mAlignV = 2;
     }
@@ -81,7 +141,7 @@ void HUDPopupTexts::draw(render::Graphics* graphics)
     if (mFont != nullptr)
         graphics->mFont = mFont;
     for (const HUDPopupNotice* notice : mNotices)
-        notice->draw(graphics);
+        notice->draw(graphics, mBounds);
 }
 
 void HUDPopupTexts::clear()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Base/MathTypes.h"
+
 #include <array>
 #include <string>
 #include <vector>
@@ -23,8 +25,13 @@ struct HUDPopupNotice
 
     // Rises; dies once its life has passed.
     void update(float dt);
-    // The icon centred on the point, the text to its right, both fading over the last quarter second.
-    void draw(render::Graphics* graphics) const;
+    // The icon centred on the point, the text to its right, both fading over the last quarter second. With
+    // bounds (a width above 0) the notice is moved in, at its scale, until the whole of it lies within them
+    // (a notice larger than the bounds keeps its left and top edge in).
+    void draw(render::Graphics* graphics, const math::Rect& bounds = math::Rect()) const;
+    // The box the notice covers when drawn at its point (icon and text) in that font; the icon alone without
+    // one.
+    math::Rect extent(render::Font* font) const;
 
     bool mAlive = true;
     // Not owned.
@@ -59,9 +66,11 @@ public:
     // A new notice at the point with the icon of its kind (kinds 0, 1, 2 and 4 have icon slots); the list
     // owns it, the caller sets its text.
     HUDPopupNotice* add(float x, float y, int kind);
-    // Advances every notice, then deletes the dead ones.
+    // Advances every notice, then deletes the dead ones. The map runs it on real time: a notice is read by
+    // the player, so it rises and goes while the game is paused or a tutorial hint holds the level.
     void update(float dt);
-    // Makes mFont the graphics' font (when set; it stays so afterwards), then draws every notice in order.
+    // Makes mFont the graphics' font (when set; it stays so afterwards), then draws every notice in order,
+    // each kept within mBounds.
     void draw(render::Graphics* graphics);
     void clear();
 
@@ -71,6 +80,9 @@ public:
     std::array<render::Image*, 5> mIcons{};
     // The board's "main_42_3" font; not owned.
     render::Font* mFont = nullptr;
+    // The visible screen in the notices' coordinates, set by the map each frame; a width of 0 leaves the
+    // notices where they are.
+    math::Rect mBounds;
 
 private:
     std::vector<HUDPopupNotice*> mNotices;

@@ -286,8 +286,7 @@ void HUD::nextLevel()
             mMap.loadLevel();
             return;
         }
-        if (mMap.mProfile)
-            mMap.mMode = mMap.mProfile->getMode();
+        mMap.restoreProfileMode();
         openEpisodeSelect();
         return;
     }

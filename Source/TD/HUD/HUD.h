@@ -45,7 +45,8 @@ public:
     // The overlay (spell cursor while a spell is aimed, spell buttons, pictures, buttons, counters) unless a
     // full-screen menu is up; the side images in the menu states; then normal blending in white.
     void draw(render::Graphics* graphics) override;
-    // The open screens of a draw layer (0 under the map's effects, 1 above them).
+    // The open screens of a draw layer: 0 in the map's pass, under its late effects; 1 (the modal windows)
+    // by the game board after its own layers, so their shade covers those too.
     void drawWindows(render::Graphics* graphics, int layer);
 
     // Pointer and keys. With a window open, click answers the top window's click and hitTest the first

@@ -46,6 +46,8 @@ void HUD::openSplashScreens()
 
 void HUD::openMainMenu()
 {
+    // Every way to the main menu leaves hardcore: the shop and the select screens show the profile's mode.
+    mMap.restoreProfileMode();
     mMap.mState = kStateMainMenu;
     showWindow(new HUDMainMenu);
 }
@@ -72,7 +74,7 @@ void HUD::showLevelResult(bool won)
         window->setText(L"levelResult", strings->get(L"game_lose"));
     }
     // Both endings read alike: one font, the level's name and difficulty, and every score row with its
-    // caption (a defeat's rows stay at 0, so none of them is an empty line).
+    // caption, opened at 0 so none of them is an empty line; the window counts them up.
     window->setFont(boardFont(TDBoardFont::Main42_3));
     const std::wstring episodeKey =
         (mMap.mMode == kModeHardcore ? L"episodeHardcore" : L"episode") + decimal(mMap.mEpisode);

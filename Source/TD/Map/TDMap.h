@@ -218,6 +218,9 @@ public:
                                 int y);                        // 5, 6, 11, 13, 14, 15: TDMapReleaseSelect.cpp
     bool releaseInShops(const std::wstring& c, int x, int y);  // 8, 18: TDMapReleaseShops.cpp
     bool releaseInRefill(const std::wstring& c, int x, int y); // 22: TDMapReleaseRefill.cpp
+    // Hardcore is a way of playing a level, not the player's mode: whoever leaves a hardcore level (or its
+    // screens) for the menus goes back to the profile's mode. Nothing in the other modes.
+    void restoreProfileMode();
 
     // Sheets, episodes, purchases.
     // The prototypes, the episode table and the constants of the sheets.
@@ -307,6 +310,8 @@ public:
     std::unique_ptr<TDUpgradeList> mUpgrades;
     // The spell button waiting for a target, or null; not owned.
     HUDSpellButton* mArmedSpell = nullptr;
+    // The last press chose an item of the context menu: that click is spent, its release does nothing more.
+    bool mPressTakenByMenu = false;
     int mState = kStateConstructed;
     int mLevel = 0;
     int mEpisode = 0;

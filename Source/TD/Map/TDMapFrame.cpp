@@ -163,7 +163,9 @@ void TDMap::update(float dt)
     mEconomy->update(dt);
     updateParticles(mParticles, s);
     updateEmitters(mEmitters, s);
-    mPopups->update(s);
+    // Notices are read by the player: they rise and go in real time, also while the game stands still (paused,
+    // or held by a tutorial hint), instead of hanging over the map.
+    mPopups->update(dt);
     for (TDTower* tower : mTowers)
         tower->resetBoost();
     // Modifiers appended during the walk are updated in the same walk.
@@ -209,6 +211,17 @@ void TDMap::draw(render::Graphics* graphics)
         drawWorld(graphics);
 
     {
+        // Every notice stays wholly on the visible screen (in map units under the camera), a few units in: a
+        // glyph may reach a little past the advance the font measures.
+        constexpr float kNoticeMargin = 4.0f;
+        math::Rect visible(mScreenRect[0], mScreenRect[1], mScreenRect[2], mScreenRect[3]);
+        if (framework::GameApplication* application = framework::GetGameApplication())
+            if (application->GetVisibleRect().width > 0.0f && application->GetVisibleRect().height > 0.0f)
+                visible = application->GetVisibleRect();
+        mPopups->mBounds = math::Rect((visible.x + kNoticeMargin - mViewOffsetX) / mViewScale,
+                                      (visible.y + kNoticeMargin - mViewOffsetY) / mViewScale,
+                                      (visible.width - 2.0f * kNoticeMargin) / mViewScale,
+                                      (visible.height - 2.0f * kNoticeMargin) / mViewScale);
         CameraScope scope(graphics, camera);
         mPopups->draw(graphics);
         for (TDSprite* sprite : mSprites)
@@ -246,7 +259,8 @@ void TDMap::draw(render::Graphics* graphics)
         graphics->DrawParticles(mActiveMarker);
     if (showsWorld() && mActiveButtonMarker)
         graphics->DrawParticles(mActiveButtonMarker);
-    mHud->drawWindows(graphics, 1);
+    // The modal windows (layer 1) are not drawn here: their shade must cover what the board's own layers
+    // show above the map too (tabs, badges, the flag), so the board draws them after its layers.
     if (mDebugWaveSchedule)
         drawWaveSchedule(graphics);
 }

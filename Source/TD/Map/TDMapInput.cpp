@@ -1,6 +1,7 @@
 // The pointer on the map. A press calls the next wave early, selects a unit or chooses in the open context
 // menu; a release in play casts the aimed spell, acts on the HUD's buttons, arms a spell, or opens the
-// context menu of a build spot or a tower. The release rows of the other states live with their screens.
+// context menu of a build spot or a tower. A click whose press chose a menu item ends there: its release acts
+// on nothing under the point. The release rows of the other states live with their screens.
 #include "Source/TD/Map/TDMap.h"
 
 #include "Core/Particles/ParticleEmitter.h"
@@ -80,6 +81,7 @@ void castArmedSpell(TDMap& map, HUDSpellButton& button, float x, float y)
 
 void TDMap::onClick(int x, int y)
 {
+    mPressTakenByMenu = false;
     mHud->mouseMove(x, y);
     TDTutorial::Instance()->onPress(x, y);
     if (mState == kStatePlaying)
@@ -97,7 +99,10 @@ void TDMap::onClick(int x, int y)
             setSelectedUnit(unit);
         if (mContextMenu && mContextMenu->mAlive)
         {
-            chooseInContextMenu(*this, mContextMenu->hitTest(mx, my));
+            const int key = mContextMenu->hitTest(mx, my);
+            // An item may lie over a HUD button: the release of this click must not press that one too.
+            mPressTakenByMenu = key != -1;
+            chooseInContextMenu(*this, key);
             return;
         }
     }
@@ -115,6 +120,12 @@ void TDMap::onClick(int x, int y)
 void TDMap::onMouseUp(int x, int y)
 {
     TDTutorial::Instance()->onRelease(x, y);
+    if (mPressTakenByMenu)
+    {
+        mPressTakenByMenu = false;
+        mHud->mouseMove(-1, -1);
+        return;
+    }
     const float mapX = (static_cast<float>(x) - mViewOffsetX) / mViewScale;
     const float mapY = (static_cast<float>(y) - mViewOffsetY) / mViewScale;
     bool skipTail = false;

@@ -32,6 +32,12 @@ void TDMap::leaveTopWindowFor(void (HUD::*opener)())
         mHud->openMainMenu();
 }
 
+void TDMap::restoreProfileMode()
+{
+    if (mMode == kModeHardcore && mProfile)
+        mMode = mProfile->getMode();
+}
+
 bool TDMap::releaseInMenus(const std::wstring& c, int, int)
 {
     switch (mState)
@@ -53,6 +59,7 @@ bool TDMap::releaseInMenus(const std::wstring& c, int, int)
         }
         else if (c == L"menu")
         {
+            restoreProfileMode();
             leaveTopWindowFor(&HUD::openLevelSelect);
         }
         return false;
@@ -138,6 +145,7 @@ void TDMap::executeConfirmedCommand(const std::wstring& command)
     else if (command == L"levels")
     {
         TDTutorial::Instance()->endLevel();
+        restoreProfileMode();
         leaveTopWindowFor(&HUD::openLevelSelect);
     }
 }

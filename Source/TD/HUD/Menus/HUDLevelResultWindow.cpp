@@ -19,9 +19,11 @@ std::wstring decimal(int value)
     return stream.GetText();
 }
 
-int lifeScore(const TDMap& map)
+// A lost level counts its kills and its combo bonus as a won one does; the lives it ended with earn nothing
+// (a developer loss or a refused refill may leave some).
+int lifeScore(const TDMap& map, bool won)
 {
-    return static_cast<int>(std::floor(map.mLives * 100.0f));
+    return won ? static_cast<int>(std::floor(map.mLives * 100.0f)) : 0;
 }
 } // namespace
 
@@ -58,13 +60,7 @@ void HUDLevelResultWindow::update(float dt)
     case 1:
         mOffsetY = 0.0f;
         mScale = 1.0f;
-        // A lost level scores nothing: its rows keep the zeros they opened with.
-        if (!mWon)
-        {
-            mPhase = 5;
-            mElapsed = 0.0f;
-        }
-        else if (!economy || economy->mKillScore == 0)
+        if (!economy || economy->mKillScore == 0)
         {
             mPhase = 2;
             mElapsed = 0.0f;
@@ -112,10 +108,10 @@ void HUDLevelResultWindow::draw(render::Graphics* graphics)
         countRow(L"goldBonus", L"game_combo_bonus", combo * 10);
         break;
     case 3:
-        countRow(L"lifeBonus", L"game_life_bonus", lifeScore(mMap));
+        countRow(L"lifeBonus", L"game_life_bonus", lifeScore(mMap, mWon));
         break;
     case 4:
-        countRow(L"totalScore", L"game_total_score", kills + lifeScore(mMap));
+        countRow(L"totalScore", L"game_total_score", kills + lifeScore(mMap, mWon));
         break;
     default:
         break;

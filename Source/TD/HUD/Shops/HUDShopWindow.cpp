@@ -33,6 +33,10 @@ constexpr int kScrollBottom = 619;
 // A wheel notch of 120 moves the list by 120 / 1024 of its range.
 constexpr float kWheelRange = 1024.0f;
 constexpr float kButtonStep = 0.25f;
+// The hardcore note stands in the footer between the way back and the gem shop's button.
+constexpr float kNoteCentreX = 289.0f;
+constexpr float kNoteCentreY = 696.0f;
+constexpr float kNoteWidth = 330.0f;
 
 std::wstring decimal(int value)
 {
@@ -107,6 +111,16 @@ HUDShopWindow::HUDShopWindow(int fromGame) : mFromGame(fromGame)
         board->AddChild(mCaption);
         board->AddChild(mGems);
     }
+    if (map != nullptr && map->mMode == kModeHardcore)
+    {
+        mHardcoreNote = new layer::TextLayer(boardFont(TDBoardFont::Main32_1),
+                                             LocalStrings::Instance()->get(L"shop_hardcore_note"), kNoteWidth,
+                                             0.0f, 2, false);
+        mHardcoreNote->SetAlignment(2, 2);
+        mHardcoreNote->SetPosition(math::Point3(kNoteCentreX, kNoteCentreY, 0.0f));
+        if (board != nullptr)
+            board->AddChild(mHardcoreNote);
+    }
     showSection(0);
 
     // Each variant offers the way to the gem shop that brings the player back to it.
@@ -127,7 +141,9 @@ HUDShopWindow::~HUDShopWindow()
     removeFromParent(mFooter);
     removeFromParent(mCaption);
     removeFromParent(mGems);
+    removeFromParent(mHardcoreNote);
     deletePlates();
+    delete mHardcoreNote;
     delete mGems;
     delete mCaption;
     delete mContainer;

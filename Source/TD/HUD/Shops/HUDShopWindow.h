@@ -70,6 +70,9 @@ public:
     layer::ImageLayer* mFooter = nullptr;
     layer::TextLayer* mCaption = nullptr;
     layer::TextLayer* mGems = nullptr;
+    // In hardcore (the shop after a hardcore level) the upgrades rest and nothing is for sale: this says so
+    // in the footer; null in the other modes.
+    layer::TextLayer* mHardcoreNote = nullptr;
 
 private:
     bool blocked() const;

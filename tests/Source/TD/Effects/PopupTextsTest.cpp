@@ -20,6 +20,8 @@ public:
         outSize[1] = 20.0f;
         param->mWidth = outSize[0];
         param->mHeight = outSize[1];
+        if (graphics == nullptr)
+            return VN_OK; // measured only
         render::SVertex2D corner{};
         EXPECT_EQ(param->TransformVertices(&corner, render::SVertex2D::Format(), 1), VN_OK);
         texts.push_back(*text);
@@ -139,4 +141,49 @@ TEST_F(PopupTexts, TextStandsRightOfThePointInTheBoardFont)
     plain.draw(graphics.get());
     EXPECT_EQ(graphics->mFont, nullptr);
     EXPECT_EQ(font.texts.size(), 3u);
+}
+
+// Kept on the screen: a notice that would stand over an edge is moved in at its scale (the whole text, in
+// lines of 20 by 10 a character here, and its icon); one that fits stays at its point; one larger than the
+// screen keeps its left and top edge in.
+TEST_F(PopupTexts, ANoticeIsMovedInUntilItLiesWhollyOnTheScreen)
+{
+    struct Case
+    {
+        const char* what;
+        float x, y;
+        int kind;
+        const wchar_t* text;
+        float scale;
+        float cornerX, cornerY; // where the text's top-left corner lands
+    };
+    // Scale 2.5: 0.75 x 2.5 = 1.875 units of text per unit of the font.
+    const std::wstring wide(60, L'x');
+    const Case cases[] = {
+        {"inside stays", 500, 300, 5, L"Range +7%", 2.5f, 514.0f, 300.0f - 18.75f},
+        // 10 characters: 187.5 wide, its right edge pulled back to 1024.
+        {"over the right edge", 980, 300, 5, L"Damage +7%", 2.5f, 1024.0f - 187.5f, 300.0f - 18.75f},
+        // 37.5 high: pulled down from the top, up from the bottom.
+        {"over the top", 500, 5, 5, L"Range +7%", 2.5f, 514.0f, 0.0f},
+        {"over the bottom", 500, 760, 5, L"Range +7%", 2.5f, 514.0f, 768.0f - 37.5f},
+        // The money icon (16 x 10) is centred on the point: its left edge stops at the screen's.
+        {"icon over the left edge", 2, 300, 4, L"+ 5", 1.0f, 8.0f + 14.0f, 300.0f - 7.5f},
+        {"wider than the screen", 300, 300, 5, wide.c_str(), 2.5f, 0.0f, 300.0f - 18.75f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PlaceFont font;
+        HUDPopupTexts popups;
+        popups.mFont = &font;
+        popups.mBounds = math::Rect(0.0f, 0.0f, 1024.0f, 768.0f);
+        HUDPopupNotice* notice = popups.add(c.x, c.y, c.kind);
+        notice->mText = c.text;
+        notice->mScale = c.scale;
+        popups.draw(graphics.get());
+        ASSERT_EQ(font.corners.size(), 1u);
+        EXPECT_NEAR(font.corners[0].x, c.cornerX, 0.01f);
+        EXPECT_NEAR(font.corners[0].y, c.cornerY, 0.01f);
+        EXPECT_FLOAT_EQ(notice->mX, c.x) << "the notice itself keeps its point";
+    }
 }

@@ -352,4 +352,110 @@ TEST_F(ContextMenuTest, ABuildPressWithTooLittleMoneyKeepsTheMenuOpen)
     EXPECT_TRUE(mMap->mTowers.empty());
     EXPECT_EQ(menu()->mState, kMenuOpen);
 }
+
+// An item that lies over one of the HUD's buttons (the menu moved so, with its spot, as a level's spot near
+// the bars places it): the click builds or sells once and presses nothing under it.
+TEST_F(ContextMenuTest, AClickOnAnItemOverAHudButtonActsOnlyOnTheItem)
+{
+    struct Case
+    {
+        const char* what;
+        bool sell;
+        const wchar_t* button; // null: the first spell button
+    };
+    const Case cases[] = {
+        {"build over a spell", false, nullptr},
+        {"sell over a spell", true, nullptr},
+        {"build over the fast button", false, L"speed_btn"},
+        {"sell over the pause button", true, L"pause_btn"},
+    };
+    ASSERT_TRUE(startLevel());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // Hardcore offers every spell, each ready from the start.
+        mHarness.loadLevel(kModeHardcore, 0, 0);
+        mHarness.step();
+        mMap->mEconomy->mMoney = 1000;
+        // An owned spot of the hardcore level, its menu a whole ring.
+        float spotX = -1.0f;
+        float spotY = -1.0f;
+        for (const TDFrameEntry* frame : mMap->mLevelArt->mSpotFrames)
+        {
+            const float cx = frame->mRect.x + frame->mRect.width * 0.5f;
+            const float cy = frame->mRect.y + frame->mRect.height * 0.5f;
+            if (frame->mVisible && frame->mLink && frame->mLink->mOwned && cx > 200.0f && cx < 824.0f &&
+                cy > 200.0f && cy < 600.0f)
+            {
+                spotX = cx;
+                spotY = cy;
+                break;
+            }
+        }
+        ASSERT_GE(spotX, 0.0f) << "no owned spot";
+        openMenuAt(spotX, spotY);
+        if (c.sell)
+        {
+            const std::size_t standing = mMap->mTowers.size();
+            ASSERT_TRUE(chooseItem(10000));
+            mHarness.step(15);
+            ASSERT_EQ(mMap->mTowers.size(), standing + 1);
+            openMenuAt(mMap->mTowers.back()->mX, mMap->mTowers.back()->mY);
+        }
+        ASSERT_NE(menu(), nullptr);
+        const int key = c.sell ? 0 : 10000;
+
+        math::Point2 target(-1.0f, -1.0f);
+        if (c.button)
+            target = mHarness.buttonCentre(c.button);
+        else if (!hud().getSpellButtons().empty())
+            target = math::Point2(spell(0).mCenterX, spell(0).mCenterY);
+        ASSERT_GE(target.x, 0.0f) << "no such HUD button";
+        // Near the bars the ring turns away from the edge: move until the item settles on the target.
+        for (int i = 0; i < 4; ++i)
+        {
+            float x = 0.0f;
+            float y = 0.0f;
+            ASSERT_TRUE(itemPoint(key, x, y));
+            menu()->mCenterX += target.x - x;
+            menu()->mCenterY += target.y - y;
+            if (menu()->mSpot)
+            {
+                menu()->mSpot->mRect.x += target.x - x;
+                menu()->mSpot->mRect.y += target.y - y;
+            }
+            mHarness.step();
+        }
+        float x = 0.0f;
+        float y = 0.0f;
+        ASSERT_TRUE(itemPoint(key, x, y));
+        ASSERT_NEAR(x, target.x, 1.0f);
+        ASSERT_NEAR(y, target.y, 1.0f);
+        if (c.button)
+            ASSERT_EQ(hud().click(static_cast<int>(x), static_cast<int>(y)), c.button);
+        else
+            ASSERT_EQ(hud().hitTest(static_cast<int>(x), static_cast<int>(y)), 0) << "a usable spell lies there";
+
+        const std::size_t towers = mMap->mTowers.size();
+        const std::size_t built = count(L"buildTower");
+        const std::size_t sold = count(L"sellTower");
+        mHarness.click(x, y);
+        mHarness.step();
+        EXPECT_EQ(count(L"buildTower"), built + (c.sell ? 0u : 1u));
+        EXPECT_EQ(count(L"sellTower"), sold + (c.sell ? 1u : 0u));
+        EXPECT_EQ(mMap->mTowers.size(), c.sell ? towers - 1 : towers + 1);
+        EXPECT_EQ(mMap->mArmedSpell, nullptr) << "no spell armed";
+        EXPECT_FLOAT_EQ(mMap->mSpeed, 1.0f) << "the speed stays";
+        EXPECT_TRUE(menu() == nullptr || menu()->mState == kMenuClosing) << "no other menu opened";
+
+        // The next click is the player's own again: the button under the point acts.
+        mHarness.step(15);
+        mHarness.click(target.x, target.y);
+        mHarness.step();
+        if (c.button)
+            EXPECT_FLOAT_EQ(mMap->mSpeed, c.button == std::wstring(L"pause_btn") ? 0.0f : 2.0f);
+        else
+            EXPECT_EQ(mMap->mArmedSpell, &spell(0));
+    }
+}
 } // namespace

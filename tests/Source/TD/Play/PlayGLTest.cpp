@@ -3,6 +3,9 @@
 // Each picture is kept in the test's build folder and compared with the reference stored beside this file;
 // set CORV_UPDATE_REFERENCES=1 to write new references instead.
 #include "Core/Base/MathUtil.h"
+#include "Framework/GameApplication.h"
+#include "Source/TD/Data/TDProtoTable.h"
+#include "Source/TD/Game.h"
 #include "Source/TD/Harness/TDPicture.h"
 #include "tests/Source/TD/Play/PlayFixture.h"
 
@@ -90,5 +93,65 @@ TEST_F(PlayGLTest, TheHudOverLevelOneAndAnOpenBuildMenu)
     EXPECT_EQ(menu(), nullptr);
     EXPECT_LT(tdtest::takePicture(mHarness).changedAround(built, 481.0f, 510.0f, 120.0f), 150)
         << "a ring stayed on the map";
+}
+
+// On a 1024 x 768 display (full screen, the narrowest logical screen) a tower upgraded by the right edge shows
+// its figures whole: moved in at their scale, not cut by the edge.
+TEST_F(PlayGLTest, UpgradeFiguresByTheRightEdgeOfANarrowScreen)
+{
+    math::SetRandomCounter(0);
+    if (!mHarness.start())
+        GTEST_SKIP() << "needs a display with OpenGL 4.5 (run under xvfb-run)";
+    ASSERT_TRUE(startLevel());
+    framework::GameApplication* app = framework::GetGameApplication();
+    ASSERT_NE(app, nullptr);
+    // Windowed on a large desktop first (the test display starts the game full screen), then full screen on
+    // the narrow one.
+    if (!app->IsWindowed())
+    {
+        mHarness.useDesktop(1920, 1080);
+        ASSERT_EQ(mHarness.game()->SwitchScreenMode(), VN_OK);
+        mHarness.step(5);
+    }
+    mHarness.useDesktop(1024, 768);
+    ASSERT_EQ(mHarness.game()->SwitchScreenMode(), VN_OK);
+    mHarness.step(5);
+    const math::Rect visible = app->GetVisibleRect();
+    ASSERT_FLOAT_EQ(visible.x, 0.0f);
+    ASSERT_FLOAT_EQ(visible.width, 1024.0f);
+    standStill();
+
+    TDFrameEntry* spot = spotFrameAt(tdtest::kOwnedSpotX, tdtest::kOwnedSpotY);
+    ASSERT_NE(spot, nullptr);
+    spot->mRect.x = 1004.0f - spot->mRect.width * 0.5f;
+    spot->mRect.y = 300.0f - spot->mRect.height * 0.5f;
+    TDTower* tower = mMap->buildTower(mMap->mProtoTable->find(10000), spot);
+    ASSERT_NE(tower, nullptr);
+    mHarness.step(120); // past the tower's fade-in
+    mMap->mEconomy->mMoney = 1000;
+    ASSERT_TRUE(tower->upgrade(1, 0.0f));
+    ASSERT_EQ(mMap->mPopups->getNotices().size(), 1u);
+    mHarness.step();
+    const math::Rect wanted = mMap->mPopups->getNotices()[0]->extent(mMap->mPopups->mFont);
+    const Picture with = tdtest::takePicture(mHarness);
+    ASSERT_GT(with.width, 0);
+    ASSERT_TRUE(with.save(std::string(CORV_SHOT_DIR) + "/upgrade_figures_1024.png"));
+    mMap->mPopups->clear();
+    mHarness.step();
+    const Picture without = tdtest::takePicture(mHarness);
+
+    // Where the two frames differ around the tower's row: the figures (and the upgrade's burst at the tower).
+    float left = 2000.0f;
+    float right = -1.0f;
+    for (float y = wanted.y - 100.0f; y < wanted.y + wanted.height + 100.0f; y += 1.0f)
+        for (float x = 0.0f; x < 1024.0f; x += 1.0f)
+            if (with.at(x, y) != without.at(x, y))
+            {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(right, 0.0f) << "the figures show";
+    EXPECT_GT(right, 1024.0f - 40.0f) << "moved in to the edge";
+    EXPECT_GT(right - left, (wanted.width - HUDPopupNotice::kTextOffsetX) * 0.9f) << "whole, at their scale";
 }
 } // namespace

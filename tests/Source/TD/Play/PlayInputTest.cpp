@@ -11,6 +11,8 @@
 #include "Source/TD/Data/TDUpgradeList.h"
 #include "Source/TD/Units/TDWaveCallMarkers.h"
 #include "Source/TD/Units/TDWaves.h"
+#include "Framework/GameApplication.h"
+#include "Source/TD/Harness/TDDrawCapture.h"
 #include "tests/Source/TD/Play/PlayFixture.h"
 
 namespace
@@ -405,3 +407,59 @@ TEST_F(PlayFixture, TheCountersFitTheirWellsOnOneLine)
     }
 }
 } // namespace
+
+// A tower upgraded at a spot by the right edge: its figures (scale 2.5, several lines) are drawn wholly on
+// the visible screen, at their scale. And a notice does not hang over the map while the level stands still:
+// it rises and goes in real time.
+TEST_F(PlayFixture, UpgradeFiguresStayOnTheScreenAndGoWhileTheLevelStandsStill)
+{
+    ASSERT_TRUE(startLevel());
+    // The harness shows the wide logical screen (its edges beyond the map's 1024 units).
+    const math::Rect visible = framework::GetGameApplication()->GetVisibleRect();
+    ASSERT_GT(visible.width, 1024.0f);
+    TDFrameEntry* spot = spotFrameAt(tdtest::kOwnedSpotX, tdtest::kOwnedSpotY);
+    ASSERT_NE(spot, nullptr);
+    // The spot moved by the right edge, halfway down.
+    spot->mRect.x = visible.x + visible.width - 20.0f - spot->mRect.width * 0.5f;
+    spot->mRect.y = 300.0f;
+    TDTower* tower = mMap->buildTower(mMap->mProtoTable->find(10000), spot);
+    ASSERT_NE(tower, nullptr);
+    mMap->mEconomy->mMoney = 1000;
+    mMap->mPopups->clear();
+    ASSERT_TRUE(tower->upgrade(1, 0.0f));
+    ASSERT_EQ(mMap->mPopups->getNotices().size(), 1u);
+    const HUDPopupNotice& notice = *mMap->mPopups->getNotices()[0];
+    ASSERT_NE(notice.mText.find(L'\n'), std::wstring::npos) << "several figures";
+    mHarness.step();
+    ASSERT_EQ(mMap->mPopups->getNotices().size(), 1u);
+    const math::Rect wanted = notice.extent(mMap->mPopups->mFont);
+    EXPECT_GT(wanted.x + wanted.width, visible.x + visible.width) << "at its point it would run off";
+
+    std::vector<tdtest::Quad> glyphs;
+    {
+        tdtest::RecordedFrame frame(mHarness.recording());
+        const uint32_t mark = frame.mark();
+        mMap->mPopups->draw(frame.graphics());
+        glyphs = frame.quadsSince(mark);
+    }
+    ASSERT_FALSE(glyphs.empty());
+    float left = glyphs[0].left, right = glyphs[0].right, top = glyphs[0].top, bottom = glyphs[0].bottom;
+    for (const tdtest::Quad& q : glyphs)
+    {
+        left = std::min(left, q.left);
+        right = std::max(right, q.right);
+        top = std::min(top, q.top);
+        bottom = std::max(bottom, q.bottom);
+    }
+    EXPECT_GE(left, visible.x);
+    EXPECT_LE(right, visible.x + visible.width);
+    EXPECT_GE(top, visible.y);
+    EXPECT_LE(bottom, visible.y + visible.height);
+    EXPECT_GT(right - left, (wanted.width - HUDPopupNotice::kTextOffsetX) * 0.9f) << "at its scale";
+    EXPECT_GT(bottom - top, wanted.height * 0.8f) << "at its scale";
+
+    // Paused (as a tutorial hint holds the level): the notice still goes within its life.
+    mMap->mSpeed = 0.0f;
+    mHarness.step(static_cast<int>(HUDPopupNotice::kLife * 60.0f) + 2);
+    EXPECT_TRUE(mMap->mPopups->getNotices().empty());
+}

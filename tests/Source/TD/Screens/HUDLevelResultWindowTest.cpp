@@ -1,12 +1,14 @@
 // The result window of a won level counting its rows, frame by frame on an exact clock of 1/8 s: each row
 // counts from 0 to its value in a second, rounded to the nearest; an empty kill or combo row is passed over
-// at once; the combo row shows ten times the bonus and the total leaves it out.
+// at once; the combo row shows ten times the bonus and the total leaves it out. A lost level counts its kills
+// and combo alike, with no life bonus.
 #include "Source/TD/HUD/HUD.h"
 #include "Source/TD/HUD/Menus/HUDLevelResultWindow.h"
 #include "Source/TD/Harness/TDDrawCapture.h"
 #include "Source/TD/Harness/TDGameHarness.h"
 #include "Source/TD/Data/LocalStrings.h"
 #include "Source/TD/Data/TDEconomy.h"
+#include "Source/TD/Data/TDProfile.h"
 #include "Source/TD/Map/TDMap.h"
 
 #include <gtest/gtest.h>
@@ -50,8 +52,8 @@ struct Shown
 class ResultWindowRun
 {
 public:
-    // The level is won with these scores; the window comes up as the game opens it.
-    bool start(int kills, int combo, float lives)
+    // The level is won (or lost) with these scores; the window comes up as the game opens it.
+    bool start(int kills, int combo, float lives, bool won = true)
     {
         if (!mHarness.start())
             return false;
@@ -59,7 +61,10 @@ public:
         map.mEconomy->mKillScore = kills;
         map.mEconomy->mComboBonus = combo;
         map.mLives = lives;
-        map.levelWon();
+        if (won)
+            map.levelWon();
+        else
+            map.levelLost();
         mHarness.step(); // the window joins the HUD and is drawn once, at scale 0
         mWindow = dynamic_cast<HUDLevelResultWindow*>(map.mHud->topWindow());
         return mWindow != nullptr && mWindow->mPhase == 0 && mWindow->mElapsed == 0.0f;
@@ -161,6 +166,39 @@ TEST(HUDLevelResultWindow, RowsCountUpRoundedPassOverEmptyRowsAndTheTotalLeavesO
         expectShownFor(2, c.combo != 0);
         expectShownFor(3, true);
         expectShownFor(4, true);
+    }
+}
+
+// A defeat counts the kills and the combo as a victory does; the lives it ended with (none, or some after a
+// developer loss) earn nothing, and the level's stored result stays as it was.
+TEST(HUDLevelResultWindow, ALostLevelCountsItsKillsAndComboButNoLives)
+{
+    struct Case
+    {
+        const char* name;
+        int kills;
+        int combo;
+        float lives;
+        int finals[4];
+    };
+    const Case cases[] = {
+        {"lives all taken", 301, 7, 0.0f, {301, 70, 0, 301}},
+        {"lives left", 120, 0, 2.5f, {120, 0, 0, 120}},
+        {"nothing killed", 0, 0, 0.0f, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ResultWindowRun run;
+        ASSERT_TRUE(run.start(c.kills, c.combo, c.lives, false));
+        run.playToTheEnd();
+        ASSERT_EQ(run.mWindow->mPhase, 5) << "the counting ends";
+        for (int row = 0; row < 4; ++row)
+            EXPECT_EQ(run.mFrames.back().values[row], c.finals[row]) << "row " << row;
+        EXPECT_EQ(run.valueAt(0, 0.5f), c.kills == 0 ? -1 : (c.kills + 1) / 2) << "counted up as a win's";
+        const TDMap& map = *run.mHarness.map();
+        EXPECT_EQ(map.mProfile->findLevelElement(map.mEpisode, map.mLevel, map.mMode), nullptr)
+            << "a loss stores nothing";
     }
 }
 

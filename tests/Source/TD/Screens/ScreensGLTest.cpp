@@ -329,3 +329,58 @@ TEST(ScreensGL, EachOptionsSwitchFromEachModeAndDesktop)
 }
 
 } // namespace
+
+// A modal message over the level select shades the whole screen alike: the select's tabs, caption and "new"
+// badges (layers of the board) as much as the screen under them; the main menu likewise under the name input.
+TEST(ScreensGL, AModalWindowShadesTheBoardsLayersAsTheScreenBelow)
+{
+    GameHarness harness(GameHarness::Backend::GL);
+    if (!harness.start())
+        GTEST_SKIP() << "needs a display with OpenGL 4.5 (run under xvfb-run)";
+    TDMap* map = harness.map();
+    const auto brightness = [](uint32_t p) { return red(p) + green(p) + blue(p); };
+    struct Case
+    {
+        const char* name;
+        void (*open)(TDMap&);
+        void (*modal)(TDMap&);
+    };
+    const Case cases[] = {
+        {"level select", [](TDMap& m) { m.mHud->openLevelSelect(); },
+         [](TDMap& m) { m.mHud->showModalMessage(L"Hardcore", L"Earn three stars first.", kStateLevelSelect); }},
+        {"main menu", [](TDMap& m) { m.mHud->openMainMenu(); }, [](TDMap& m) { m.mHud->showModalInput(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        map->mHud->deleteWindows();
+        c.open(*map);
+        harness.step(60);
+        const Picture plain = takePicture(harness);
+        plain.save(std::string(CORV_SHOT_DIR) + "/screen_modal_" + c.name + "_before.png");
+        c.modal(*map);
+        harness.step(10);
+        const Picture shaded = takePicture(harness);
+        shaded.save(std::string(CORV_SHOT_DIR) + "/screen_modal_" + c.name + ".png");
+        // Outside the window's panel every bright point is dimmed by the same shade (a few twinkling stars
+        // aside; the select's tabs alone are hundreds of points).
+        int bright = 0;
+        int unshaded = 0;
+        const math::Rect& seen = plain.visible;
+        for (float y = seen.y + 4.0f; y < seen.y + seen.height - 4.0f; y += 4.0f)
+            for (float x = seen.x + 4.0f; x < seen.x + seen.width - 4.0f; x += 4.0f)
+            {
+                if (x > 125.0f && x < 900.0f && y > 195.0f && y < 600.0f)
+                    continue; // the panel
+                const int before = brightness(plain.at(x, y));
+                if (before < 150)
+                    continue;
+                ++bright;
+                if (brightness(shaded.at(x, y)) * 10 > before * 7)
+                    ++unshaded;
+            }
+        EXPECT_GT(bright, 500);
+        EXPECT_LT(unshaded, 10) << "points left bright above the shade, of " << bright;
+        map->mHud->closeTopWindow();
+    }
+}

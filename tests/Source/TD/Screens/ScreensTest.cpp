@@ -531,7 +531,7 @@ void developerWinShowsThreeStarsAndStoresTheGems(GameHarness& h)
 
 // A loss with lives left (the developer key) and kills made: nothing is paid or stored, the window reads as
 // a victory's does (same font, the level's name and difficulty, every row with its caption), and its rows
-// stay at 0.
+// count the kills and the combo as a victory's do, with no bonus for the lives left.
 void aDefeatPaysAndStoresNothing(GameHarness& h)
 {
     TDMap& map = *h.map();
@@ -552,16 +552,18 @@ void aDefeatPaysAndStoresNothing(GameHarness& h)
     ASSERT_LE(map.mMode, 3);
     EXPECT_EQ(textOf(*result, L"gameName"), local(difficulty[map.mMode]));
     EXPECT_NE(textOf(*result, L"levelName").find(L"1 - 1"), std::wstring::npos);
+    const int combo = map.mEconomy->mComboBonus * 10;
     const struct
     {
         const wchar_t* rect;
         const wchar_t* caption;
-    } rows[] = {{L"killScore", L"game_kill_score"},
-                {L"goldBonus", L"game_combo_bonus"},
-                {L"lifeBonus", L"game_life_bonus"},
-                {L"totalScore", L"game_total_score"}};
+        int value;
+    } rows[] = {{L"killScore", L"game_kill_score", 120},
+                {L"goldBonus", L"game_combo_bonus", combo},
+                {L"lifeBonus", L"game_life_bonus", 0},
+                {L"totalScore", L"game_total_score", 120}};
     for (const auto& row : rows)
-        EXPECT_EQ(textOf(*result, row.rect), local(row.caption) + L"0") << row.rect;
+        EXPECT_EQ(textOf(*result, row.rect), local(row.caption) + std::to_wstring(row.value)) << row.rect;
     for (const wchar_t* star : {L"star0", L"star1", L"star2"})
         EXPECT_FALSE(imageVisible(*result, star));
     EXPECT_EQ(textOf(*result, L"gems"), local(L"gems") + L": 0");

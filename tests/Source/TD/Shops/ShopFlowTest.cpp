@@ -1,19 +1,25 @@
 // The ways into and out of the shops: each variant of the upgrade shop offers its own way out and its own
 // way to the gem shop, every return name leads somewhere (an unknown one to the main menu), the return after
-// a level restarts it or moves on, and a closed shop leaves nothing on the board.
+// a level restarts it or moves on, a closed shop leaves nothing on the board, and leaving a hardcore level
+// ends hardcore.
 #include "ShopTestSupport.h"
 
 #include "Core/Base/Log.h"
 #include "Core/Base/LogOutput.h"
 #include "Core/Layer/Layer.h"
 #include "Source/TD/Data/TDEconomy.h"
+#include "Core/Layer/ImageLayer.h"
+#include "Core/Layer/TextLayer.h"
+#include "Source/TD/Data/TDProfile.h"
 #include "Source/TD/HUD/Shops/HUDBuyGemScreen.h"
+#include "Source/TD/HUD/Shops/HUDShopPlate.h"
 #include "Source/TD/HUD/Shops/HUDShopWindow.h"
 #include "Source/TD/HUD/TDScreenContext.h"
 #include "Source/TD/Sprites/TDButtonFrame.h"
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace
@@ -69,6 +75,7 @@ TEST(ShopFlow, EachVariantShowsItsWayOutAndItsWayToTheGemShop)
         EXPECT_EQ(shop->findButton(L"return_ac")->mVisible, c.ret) << c.fromGame;
         EXPECT_EQ(shop->findButton(L"gem_shop0")->mVisible, c.gem0) << c.fromGame;
         EXPECT_EQ(shop->findButton(L"gem_shop1")->mVisible, c.gem1) << c.fromGame;
+        EXPECT_EQ(shop->mHardcoreNote, nullptr) << "only hardcore's shop has its note";
     }
 }
 
@@ -308,3 +315,112 @@ TEST(ShopFlow, LayoutsLackingTheirPartsStillOpenWorkAndClose)
 }
 
 } // namespace
+
+// Hardcore is a way of playing a level: every way out of a hardcore level to the menus goes back to the
+// profile's mode (so the shop there shows what was bought), the ways on within hardcore keep it, and the
+// shop after a hardcore level says why nothing is for sale.
+TEST(ShopFlow, LeavingAHardcoreLevelGoesBackToTheProfilesMode)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(GameHarness&)> leave;
+        int state;
+        int mode;
+    };
+    const auto confirmed = [](const wchar_t* command)
+    {
+        return [command](GameHarness& h)
+        {
+            h.map()->openIngameMenu();
+            h.step();
+            h.map()->executeConfirmedCommand(command);
+        };
+    };
+    // The result window of the level's end, grown in, and one of its buttons.
+    const auto result = [](bool won, const wchar_t* button)
+    {
+        return [won, button](GameHarness& h)
+        {
+            if (won)
+                h.map()->levelWon();
+            else
+                h.map()->levelLost();
+            h.step(30);
+            const math::Point2 at = h.buttonCentre(button);
+            ASSERT_GE(at.x, 0.0f) << "no result button";
+            h.click(at.x, at.y);
+        };
+    };
+    const auto viaShop = [result](bool won)
+    {
+        return [won, result](GameHarness& h)
+        {
+            result(won, L"done")(h);
+            h.step();
+            auto* shop = shoptest::topWindow<HUDShopWindow>(h);
+            ASSERT_NE(shop, nullptr);
+            EXPECT_EQ(h.map()->mMode, kModeHardcore) << "the shop after the level is hardcore's";
+            ASSERT_NE(shop->mHardcoreNote, nullptr);
+            EXPECT_FALSE(shop->mHardcoreNote->GetText().empty());
+            h.click(kReturnX, kReturnY);
+        };
+    };
+    const Case cases[] = {
+        {"main menu from the in-game menu", confirmed(L"mmenu"), kStateMainMenu, kModeNormal},
+        {"level select from the in-game menu", confirmed(L"levels"), kStateLevelSelect, kModeNormal},
+        {"restart from the in-game menu", confirmed(L"restart"), kStatePlaying, kModeHardcore},
+        {"level select from a defeat", result(false, L"menu"), kStateLevelSelect, kModeNormal},
+        {"level select from a victory", result(true, L"menu"), kStateLevelSelect, kModeNormal},
+        {"restart from a defeat", result(false, L"restart"), kStatePlaying, kModeHardcore},
+        {"the shop after a defeat, then the level again", viaShop(false), kStatePlaying, kModeHardcore},
+        {"the shop after the last hardcore level, then on", [viaShop](GameHarness& h)
+         {
+             h.map()->mLevel = h.map()->getHardcoreLevelCount(0) - 1;
+             viaShop(true)(h);
+         },
+         kStateEpisodeSelect, kModeNormal},
+    };
+    GameHarness harness;
+    // The player plays on normal and bought level 1 of "Thick walls".
+    shoptest::writeProfile(harness, "<mode v=\"1\"/><gems amount=\"100\"/>"
+                                    "<upgrades><upgrade id=\"1\" level=\"1\"/></upgrades>");
+    ASSERT_TRUE(harness.start());
+    TDMap* map = harness.map();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        harness.loadLevel(kModeHardcore, 0, 0);
+        harness.step();
+        ASSERT_EQ(map->mMode, kModeHardcore);
+        c.leave(harness);
+        harness.step();
+        EXPECT_EQ(settled(map->mState), c.state);
+        EXPECT_EQ(map->mMode, c.mode);
+    }
+
+    // From the main menu the shop (opened as its button does) shows the bought level and sells the next.
+    harness.loadLevel(kModeHardcore, 0, 0);
+    harness.step();
+    confirmed(L"mmenu")(harness);
+    harness.step();
+    ASSERT_EQ(map->mState, kStateMainMenu);
+    map->mHud->closeTopWindow();
+    map->mHud->openShop(0);
+    harness.step();
+    auto* shop = shoptest::topWindow<HUDShopWindow>(harness);
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->mHardcoreNote, nullptr);
+    EXPECT_EQ(map->mProfile->getUpgradeLevel(1), 1);
+    const HUDShopPlate* plate = shop->mPlates.at(0);
+    ASSERT_EQ(plate->mUpgradeId, 1);
+    ASSERT_NE(plate->mStars[0], nullptr);
+    EXPECT_TRUE(plate->mStars[0]->IsVisible()) << "the bought step shows";
+    EXPECT_TRUE(plate->mPrice->IsVisible()) << "the next step is for sale";
+
+    // Quitting in a hardcore level leaves the profile's mode as it was.
+    harness.loadLevel(kModeHardcore, 0, 0);
+    harness.step();
+    harness.end();
+    EXPECT_NE(shoptest::savedProfiles(harness).find("<mode v=\"1\"/>"), std::string::npos);
+}

@@ -1,7 +1,8 @@
 // Both shops on the GL back end in a window (under Xvfb), kept as upgrade_shop.png, gem_shop.png and
 // gem_shop_buying.png in the test's build folder: the upgrade shop's plates pass under its header when
 // scrolled; the gem shop shows its cards and the badge of the second pack, answers on each card's green price
-// button and nowhere else on the card, and shows the progress text on that button while a purchase runs.
+// button and nowhere else on the card, and shows the progress text on that button while a purchase runs. The
+// shop after a hardcore level shows its note.
 #include "ShopTestSupport.h"
 
 #include "Core/Layer/Layer.h"
@@ -121,4 +122,32 @@ TEST(ShopsGL, BothShopsOnScreen)
     EXPECT_LT(differing(idle, takePicture(harness)), 20) << "the price is back";
 }
 
+// The shop after a hardcore level, kept as upgrade_shop_hardcore.png: its note stands in the footer, between
+// the gem shop's button and the left edge, in light letters over the dark footer.
+TEST(ShopsGL, TheHardcoreShopsNoteStandsInTheFooter)
+{
+    GameHarness harness(GameHarness::Backend::GL);
+    shoptest::writeProfile(harness, "<gems amount=\"12\"/><upgrades><upgrade id=\"1\" level=\"1\"/></upgrades>");
+    if (!harness.start())
+        GTEST_SKIP() << "needs a display with OpenGL 4.5 (run under xvfb-run)";
+    TDMap* map = harness.map();
+    map->mMode = kModeHardcore;
+    map->mHud->openShop(1);
+    harness.step(30);
+    const Picture shop = takePicture(harness);
+    ASSERT_GT(shop.width, 0);
+    shop.save(std::string(CORV_SHOT_DIR) + "/upgrade_shop_hardcore.png");
+    const auto light = [](uint32_t p) { return red(p) > 180 && green(p) > 180 && blue(p) > 180; };
+    int inNote = 0;
+    for (float y = 640.0f; y < 752.0f; y += 2.0f)
+        for (float x = 124.0f; x < 454.0f; x += 2.0f)
+            inNote += light(shop.at(x, y)) ? 1 : 0;
+    EXPECT_GT(inNote, 100) << "the note's letters";
+    // Nothing of it beyond its place: the gem shop's button and the list keep their looks.
+    int outside = 0;
+    for (float y = 640.0f; y < 752.0f; y += 2.0f)
+        for (float x = 4.0f; x < 110.0f; x += 2.0f)
+            outside += light(shop.at(x, y)) ? 1 : 0;
+    EXPECT_LT(outside, 20);
+}
 } // namespace
