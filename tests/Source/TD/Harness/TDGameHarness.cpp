@@ -5,6 +5,7 @@
 #include "Core/Base/MathUtil.h"
 #include "Core/File/FileManager.h"
 #include "Core/Gui/GameControlHelper.h"
+#include "Core/Input/Input.h"
 #include "Core/File/Profiles.h"
 #include "Core/File/UserDataFileContainer.h"
 #include "Core/Render/Color.h"
@@ -171,6 +172,24 @@ public:
         mMonitors = {monitor};
     }
 
+    // The engine's frame without its draw: sounds, input, the game's update, the frames' update and the
+    // deferred deletions.
+    VNResultEnum updateUndrawn(float dt)
+    {
+        if (base::Singletone<SoundSystem>::Exists())
+            SoundSystem::Instance()->Update();
+        if (mInput != nullptr)
+            if (const VNResultEnum r = mInput->Update(); r != VN_OK)
+                return r;
+        if (const VNResultEnum r = UpdateGame(dt); r != VN_OK)
+            return r;
+        if (mFrameManager != nullptr)
+            if (const VNResultEnum r = mFrameManager->Update(dt); r != VN_OK)
+                return r;
+        Flush();
+        return VN_OK;
+    }
+
     // The frame drawn once more as the engine draws it, played back without being presented, so it stays in
     // the back buffer to be read.
     VNResultEnum drawUnpresented()
@@ -292,6 +311,11 @@ void GameHarness::step(int frames)
         // On GL the window task takes the window's events first (focus, activation), as in the run loop.
         if (mBackend == Backend::GL && mGame->GetWindow())
             (void)mGame->GetWindow()->Update(kStep);
+        else if (mDrawEvery > 1 && ++mUndrawnFrames % mDrawEvery != 0)
+        {
+            (void)mApp->updateUndrawn(kStep);
+            continue;
+        }
         else
             (void)mGame->UpdateFrame(kStep);
         // The recording of one frame is enough to look at; earlier ones would only pile up.

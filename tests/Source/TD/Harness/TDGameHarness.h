@@ -81,6 +81,11 @@ public:
 
     // Frames of 1/60 s each through the application's whole frame (update, frames, draw, playback).
     void step(int frames = 1);
+    // On the recording back end, only one frame in this many is drawn; the others update the game and the
+    // frames and leave lastFrame as it was. Runs that play for minutes and look at no picture save most of
+    // their time so (what the map does in its draw, such as dropping a closed context menu, waits for the
+    // next drawn frame).
+    int mDrawEvery = 1;
     // The pointer, in logical coordinates, through the application and the frame manager.
     void move(float x, float y);
     void press(float x, float y);
@@ -135,6 +140,7 @@ private:
     fs::path mUserData;
     SoundLog mSounds;
     std::vector<std::string> mLastFrame;
+    int mUndrawnFrames = 0;
 };
 
 } // namespace tdtest

@@ -1,0 +1,110 @@
+// Every level of the demo data played to its end by the scripted player, one case per level and mode, at
+// game speed 2. On easy and normal each level must be won with a star at least (a level the player cannot win
+// there is a fault of the data); hard and hardcore are played to see the balance, and only a level that does
+// not end fails there. Each case prints its row of the results table.
+#include "Source/TD/Map/TDMap.h"
+#include "tests/Source/TD/Campaign/CampaignPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using tdtest::CampaignPlayer;
+using tdtest::GameHarness;
+
+struct LevelCase
+{
+    int mode;
+    int episode;
+    int level;
+};
+
+const char* const kModeNames[] = {"easy", "normal", "hard", "hardcore"};
+
+// As the test's name shows it.
+void PrintTo(const LevelCase& c, std::ostream* out)
+{
+    *out << c.episode + 1 << "-" << c.level + 1 << " " << kModeNames[c.mode];
+}
+
+// The demo data's levels of each episode: normal and hardcore.
+constexpr int kNormalLevels[] = {5, 4, 4};
+constexpr int kHardcoreLevels[] = {2, 2, 2};
+
+std::vector<LevelCase> everyLevel()
+{
+    std::vector<LevelCase> cases;
+    for (int mode : {kModeEasy, kModeNormal, kModeHard, kModeHardcore})
+        for (int episode = 0; episode < 3; ++episode)
+        {
+            const int levels = mode == kModeHardcore ? kHardcoreLevels[episode] : kNormalLevels[episode];
+            for (int level = 0; level < levels; ++level)
+                cases.push_back({mode, episode, level});
+        }
+    return cases;
+}
+
+std::string caseName(const ::testing::TestParamInfo<LevelCase>& info)
+{
+    const LevelCase& c = info.param;
+    return "e" + std::to_string(c.episode + 1) + "_l" + std::to_string(c.level + 1) + "_" + kModeNames[c.mode];
+}
+
+// Eleven minutes of frames, twenty-two of play at speed 2: the longest level takes under seven.
+constexpr int kFrameLimit = 40000;
+
+class Campaign : public ::testing::TestWithParam<LevelCase>
+{
+protected:
+    GameHarness mHarness;
+};
+
+TEST_P(Campaign, Level)
+{
+    const LevelCase& c = GetParam();
+    ASSERT_TRUE(mHarness.start());
+    // Nothing here looks at a picture: most frames go undrawn, yet a ring menu is drawn (and its items placed)
+    // before it has opened.
+    mHarness.mDrawEvery = 10;
+    if (c.mode != kModeEasy || c.episode != 0 || c.level != 0)
+        mHarness.loadLevel(c.mode, c.episode, c.level);
+    ASSERT_EQ(mHarness.map()->mState, kStatePlaying);
+
+    CampaignPlayer player(mHarness);
+    const CampaignPlayer::Result result = player.play(kFrameLimit);
+    std::printf("| %d-%d | %-8s | %-4s | lives %2d/%2d | stars %d | %5.0f s of play |\n", c.episode + 1,
+                c.level + 1, kModeNames[c.mode], !result.ended ? "open" : result.won ? "won" : "lost",
+                result.lives, result.maxLives, result.stars, result.frames * GameHarness::kStep * 2.0f);
+    ASSERT_TRUE(result.ended) << "the level did not end";
+    if (c.mode == kModeEasy || c.mode == kModeNormal)
+    {
+        EXPECT_TRUE(result.won);
+        EXPECT_GE(result.stars, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, Campaign, ::testing::ValuesIn(everyLevel()), caseName);
+
+// The cases above are every level the game offers, so a level added to the demo data is played too.
+TEST(CampaignCases, CoverEveryLevelOfTheDemoData)
+{
+    GameHarness harness;
+    ASSERT_TRUE(harness.start());
+    TDMap& map = *harness.map();
+    // Episodes past the played ones are announced only: they have no levels.
+    ASSERT_GE(map.getEpisodeCount(), 3);
+    for (int episode = 0; episode < map.getEpisodeCount(); ++episode)
+    {
+        const int normal = std::max(map.getLevelCount(episode), 0);
+        const int hardcore = std::max(map.getHardcoreLevelCount(episode), 0);
+        EXPECT_EQ(normal, episode < 3 ? kNormalLevels[episode] : 0) << episode;
+        EXPECT_EQ(hardcore, episode < 3 ? kHardcoreLevels[episode] : 0) << episode;
+    }
+}
+} // namespace
