@@ -192,7 +192,7 @@ void TDMap::loadContextIcons()
     mContextIcons->load();
 }
 
-void TDMap::startLevel()
+bool TDMap::startLevel()
 {
     mHud->mFadeState = 0;
     mViewScale = 1.0f;
@@ -228,6 +228,11 @@ void TDMap::startLevel()
             frame->mVisible = true;
     mHud->deleteWindows();
     parseLevel(mLevelFile);
+    if (const std::wstring why = checkLevelPlayable(); !why.empty())
+    {
+        refuseLevel(why);
+        return false;
+    }
     buildPrebuiltTowers();
     mSpeed = 1.0f;
     mState = kStatePlaying;
@@ -241,6 +246,7 @@ void TDMap::startLevel()
     mHud->updateGemsText();
     mHud->updateMoneyText();
     mHud->updateLivesText();
+    return true;
 }
 
 float TDMap::getDifficultyFactor() const
