@@ -110,6 +110,9 @@ TDMap::TDMap()
     mMapScale = 1.0f;
     loadSheets();
     mSpellList = std::make_unique<TDSpellList>(L"td/spells_sheet.csv");
+    // Sheets without any row have said so; rows naming nothing would only repeat it.
+    if (mProtoTable && !mProtoTable->getProtos().empty())
+        mSpellList->check(mProtoTable.get());
     mActiveMarker = startMarker("active");
     mActiveButtonMarker = startMarker("active_btn");
     updateSpeedButtons();

@@ -70,12 +70,21 @@ struct Damage
     bool atStart = false;
     // Nothing is left to play: the level is refused instead of played.
     bool refused = false;
+    // The data file the line names when it is not the damaged one (a sound is named by its sheet).
+    const char* named = nullptr;
 };
 
 auto edit(const std::string& from, const std::string& to)
 {
     return [from, to](const std::string& text)
     { return std::optional<std::string>(replaced(text, from, to)); };
+}
+
+// The bytes of another file of the demo data.
+auto copyOf(const char* file)
+{
+    return [file](const std::string&)
+    { return std::optional<std::string>(readFile(tdtest::demoDataRoot() / file)); };
 }
 
 auto becomes(const std::string& whole)
@@ -107,6 +116,9 @@ const char* const kLevel = "td/levels_normal/level_01_01.xml";
 const char* const kUnits = "td/units_sheet.csv";
 const char* const kTowers = "td/towers_sheet.csv";
 const char* const kUnlocks = "td/unlocks.csv";
+const char* const kSpells = "td/spells_sheet.csv";
+// A picture of the demo data, to stand where another kind of file belongs.
+const char* const kPicture = "td/options/main_options/options_title.png";
 
 // The goblin (unit 1, speed 42) walks in every wave of level 1-1.
 const std::string kGoblin = "1;Goblin;-1;0;0;0;goblin;;1;0;32;42;";
@@ -178,6 +190,27 @@ const std::vector<Damage>& damages()
                                                         "anchor_x=\"250\" anchor_y=\"230\""));
          },
          L"line 14: route link 2-3 has no length"},
+        {"a text line in the episode sheet", "td/setup_sheet.csv",
+         edit("0;5;2;0;1", "Episode;Levels;Hardcore;Stars;Music"),
+         L"line 1: episode id \"Episode\" is no number"},
+        {"an empty strings sheet", "td/strings_en.csv", becomes(""), L"holds no text; every text reads ???",
+         true},
+        {"a missing sound file", "td/data/sound/click.wav",
+         [](const std::string&) { return std::optional<std::string>(); },
+         L"line 2: the sound 'td/data/sound/click.wav' of tag simple missing", true, false,
+         "td/sounds_sheet.csv"},
+        {"a picture saved as an ogg sound", "td/data/sound/build.ogg", copyOf(kPicture),
+         L"line 5: the sound 'td/data/sound/build.ogg' of tag buildTower is no Ogg Vorbis or WAV sound", true,
+         false, "td/sounds_sheet.csv"},
+        {"a picture saved as a wav sound", "td/data/sound/sell.wav", copyOf(kPicture),
+         L"line 6: the sound 'td/data/sound/sell.wav' of tag sellTower is no Ogg Vorbis or WAV sound", true,
+         false, "td/sounds_sheet.csv"},
+        {"a spell of an unknown prototype", kSpells, edit("meteor;3000;", "meteor;3999;"),
+         L"line 2: the prototype 3999 of spell 0 is in no towers, units or ammo sheet", true},
+        {"a spell id that names no spell", kSpells, edit("warcry_shade.png;4", "warcry_shade.png;9"),
+         L"line 6: the spell id 9 is none of the spells 0 to 4", true},
+        {"a spell id that is text", kSpells, edit("warcry_shade.png;4", "warcry_shade.png;four"),
+         L"line 6: the prototype \"3004\" or the spell id \"four\" is no number", true},
         {"an empty level file", kLevel, becomes(""), L"empty; the level is empty", false, true},
         {"a level file that is not XML", kLevel, becomes("level 1-1: a road, five spots, waves\n"),
          L"line 1: not well-formed XML", false, true},
@@ -269,13 +302,18 @@ TEST_P(TDDamagedData, EachDamageIsOneLogLineAndTheLevelEndsOrIsRefused)
             const std::wstring log = LogCapture::Text();
             EXPECT_EQ(LogCapture::CountLines(L"Data file '"), 1) << log;
             EXPECT_EQ(LogCapture::CountLines(damage.logged), 1) << log;
-            const std::wstring file = base::ToWide(damage.file, base::kEncodingUtf8);
+            const std::wstring file =
+                base::ToWide(damage.named ? damage.named : damage.file, base::kEncodingUtf8);
             EXPECT_NE(log.find(L"Data file '" + file + L"'"), std::wstring::npos) << log;
             if (damage.refused)
                 expectRefused(harness, profiles, gems);
             else
                 EXPECT_TRUE(playsToItsEnd(harness)) << "state " << harness.map()->mState;
         }
+        // The game never writes into damaged data (a strings sheet read empty gets no missing keys).
+        EXPECT_EQ(fs::exists(path), damaged.has_value());
+        if (damaged)
+            EXPECT_EQ(readFile(path), *damaged);
         writeFile(path, sound);
     }
 }
