@@ -3,7 +3,9 @@
 #include "Source/TD/Map/TDMap.h"
 
 #include "Core/Base/Log.h"
+#include "Core/Base/TextEncoding.h"
 #include "Core/Base/TextFormat.h"
+#include "Core/Sound/SoundSystem.h"
 #include "Source/TD/Data/LocalStrings.h"
 #include "Source/TD/Data/SoundTags.h"
 #include "Source/TD/Data/TDProtoTable.h"
@@ -108,7 +110,9 @@ void TDMap::refuseLevel(const std::wstring& why)
     clearLevelContainers();
     mSpeed = 0.0f;
     updateSpeedButtons();
-    w7::PlayMusic(w7::kMenuMusic);
+    // The menu's music, unless it still plays (a level chosen on the level select never started its own).
+    if (SoundSystem::Instance()->GetCurrentTrack() != base::ToNarrow(w7::kMenuMusic, base::kEncodingUtf8))
+        w7::PlayMusic(w7::kMenuMusic);
 
     const LocalStrings& strings = *LocalStrings::Instance();
     const std::wstring episode = strings.getOr(
@@ -121,6 +125,5 @@ void TDMap::refuseLevel(const std::wstring& why)
     else
         message = level + L": " + message;
     mHud->openLevelSelect();
-    mHud->showModalMessage(strings.getOr(L"level_unplayable_title", L"Level unavailable"), message,
-                           kStateLevelSelect);
+    mHud->showModalMessage(strings.getOr(L"level_unplayable_title", L"Damaged"), message, kStateLevelSelect);
 }
