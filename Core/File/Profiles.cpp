@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <tinyxml2.h>
 
@@ -139,6 +140,17 @@ void Profiles::Load()
         return;
     }
     mRoot = mDocument->FirstChildElement("Profiles");
+    // A name given twice could never be chosen by name: the first stands, the later ones are passed over.
+    std::set<std::wstring> seen;
+    for (tinyxml2::XMLElement* p = mRoot->FirstChildElement("Profile"); p;
+         p = p->NextSiblingElement("Profile"))
+    {
+        if (!seen.insert(NameOf(p, "name")).second)
+            base::LogMessage(*base::MainLog::Instance(),
+                             L"Profiles file '%s': line %d: the player name \"%s\" is given again; only the "
+                             L"first is used.\n") %
+                (folder->GetPath() + kFileName) % p->GetLineNum() % NameOf(p, "name");
+    }
     SelectProfile(NameOf(mRoot, "currentProfile"));
 }
 
@@ -219,9 +231,15 @@ std::vector<std::wstring> Profiles::GetNames() const
     std::vector<std::wstring> names;
     if (!mRoot)
         return names;
+    std::set<std::wstring> seen;
     for (tinyxml2::XMLElement* p = mRoot->FirstChildElement("Profile"); p;
          p = p->NextSiblingElement("Profile"))
-        names.push_back(NameOf(p, "name"));
+    {
+        // A name given again is the first one's (FindProfile finds only that).
+        std::wstring name = NameOf(p, "name");
+        if (seen.insert(name).second)
+            names.push_back(std::move(name));
+    }
     return names;
 }
 

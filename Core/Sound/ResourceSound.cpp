@@ -20,20 +20,35 @@ VNResultEnum ResourceSound::Release()
 VNResultEnum ResourceSound::DoLoad()
 {
     static const wchar_t* const kExtensions[] = {L"", L".ogg", L".wav"};
+    mLoadFault.clear();
     std::unique_ptr<file::FileInfo> info(file::FileManager::Instance()->FindFile(mName, kExtensions, 3));
     if (!info)
+    {
+        mLoadFault = L"missing (no such file, with .ogg or with .wav)";
         return VN_FAIL;
+    }
     std::unique_ptr<base::Stream> stream(info->OpenStream());
     if (!stream)
+    {
+        mLoadFault = L"cannot be opened";
         return VN_FAIL;
+    }
     const unsigned size = stream->Size();
     std::vector<unsigned char> bytes(std::size_t(size) + 1);
     if (stream->Read(bytes.data(), size) != size)
+    {
+        mLoadFault = L"cannot be read to its end";
         return VN_FAIL;
+    }
     mSample = SoundSystem::Instance()->GetMixer().SampleLoad(mixer::kSampleFromMemory, bytes.data(), 0, size,
                                                              65535, 0);
     // An undecodable file is a failed load: the resource stays unloaded rather than holding a dead sample.
-    return mSample != 0 ? VN_OK : VN_FAIL;
+    if (mSample == 0)
+    {
+        mLoadFault = L"is no Ogg Vorbis or WAV sound the mixer can decode";
+        return VN_FAIL;
+    }
+    return VN_OK;
 }
 
 VNResultEnum ResourceSound::DoUnload()

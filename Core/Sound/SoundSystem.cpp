@@ -1,5 +1,6 @@
 #include "Core/Sound/SoundSystem.h"
 
+#include "Core/Base/Log.h"
 #include "Core/Base/Stream.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/File/FileManager.h"
@@ -45,19 +46,31 @@ void SoundSystem::ReleaseSound(Sound*)
     // The system keeps no sounds of its own: every sound is deleted by the code that created it.
 }
 
-Sound* SoundSystem::CreateSound(const std::string& file)
+Sound* SoundSystem::CreateSound(const std::string& file, std::wstring* fault)
 {
     const std::wstring path = base::ToWide(file, 1);
     CountedHandle<resource::ResourceSound> sample =
         resource::ResourceManager::Instance()->Get<resource::ResourceSound>(path);
     mixer::Handle channel = 0;
+    std::wstring why;
     if (sample)
     {
         if (!sample->IsLoaded())
             sample->Load();
         if (sample->IsLoaded())
             channel = mMixer.SampleGetChannel(sample->GetSample(), true);
+        why = !sample->IsLoaded() ? sample->GetLoadFault() : channel == 0 ? L"gets no mixer channel" : L"";
+        if (!sample->IsLoaded() && why.empty())
+            why = L"cannot be loaded";
     }
+    else
+    {
+        why = L"cannot be made a sound resource";
+    }
+    if (fault)
+        *fault = why;
+    else if (!why.empty())
+        base::LogMessage(*base::MainLog::Instance(), L"Sound '%s' %s; it plays silent.\n") % path % why;
     auto* sound = new Sound(this, sample, channel);
     mSounds.insert(sound);
     return sound;

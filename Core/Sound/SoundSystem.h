@@ -34,8 +34,9 @@ public:
     void ReleaseSound(Sound* sound) override;
 
     // A new sound of that sample (UTF-8 path, extension optional), loading the sample when needed; owned by
-    // the caller. A sample that cannot be loaded gives a silent sound.
-    Sound* CreateSound(const std::string& file);
+    // the caller. A sample that cannot be loaded gives a silent sound: why goes to *fault when the caller
+    // asks for it (to say it with its own context), else to one log line naming the file.
+    Sound* CreateSound(const std::string& file, std::wstring* fault = nullptr);
 
     // Switches the music to the track (UTF-8 path below the data root): the playing track fades out first; an
     // empty name stops the music at once.

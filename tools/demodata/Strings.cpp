@@ -39,6 +39,9 @@ const Entry kStrings[] = {
     {"towerUpgradeInfoRof", "Rate of fire +%d%%\\n"},
     {"towerUpgradeInfoIncome", "Income +%d%%\\n"},
     {"buyHealthDialogText", "The lives could not be bought: %s"},
+    // A level whose data leaves nothing to play ("%s": the episode's name and the level's numbers).
+    {"level_unplayable_title", "Damaged"},
+    {"level_unplayable", "%s cannot be played: its data is damaged."},
 };
 
 } // namespace

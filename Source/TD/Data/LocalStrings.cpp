@@ -18,7 +18,12 @@ std::vector<base::SingletoneBase*> LocalStrings::GetDependencies()
 
 void LocalStrings::load(const std::wstring& path)
 {
+    const std::size_t before = mStrings.size();
     parse(readGameTextFile(path, true));
+    const bool exists = file::FileManager::Instance()->Exists(path);
+    mSheetEmpty = mStrings.empty();
+    if (mStrings.size() == before && exists)
+        logDataProblem(path, L"holds no text; every text reads ???");
 }
 
 void LocalStrings::parse(const std::string& text)
@@ -63,10 +68,21 @@ std::wstring LocalStrings::get(const std::wstring& key)
     auto found = mStrings.find(key);
     if (found == mStrings.end())
     {
-        appendMissing(key);
+        if (!mSheetEmpty)
+            appendMissing(key);
         found = mStrings.emplace(key, L"???").first;
     }
-    const std::wstring& stored = found->second;
+    return withLineBreaks(found->second);
+}
+
+std::wstring LocalStrings::getOr(const std::wstring& key, const std::wstring& fallback) const
+{
+    const auto found = mStrings.find(key);
+    return found == mStrings.end() ? fallback : withLineBreaks(found->second);
+}
+
+std::wstring LocalStrings::withLineBreaks(const std::wstring& stored)
+{
     if (stored.size() <= 1 || stored.find(L'\\') == std::wstring::npos)
         return stored;
     std::wstring text;

@@ -24,12 +24,18 @@ public:
 
     // The key's text with its line breaks; "???" for a missing key.
     std::wstring get(const std::wstring& key);
+    // The key's text with its line breaks; the fallback, without any note in the sheet, for a missing key.
+    std::wstring getOr(const std::wstring& key, const std::wstring& fallback) const;
 
     static constexpr const wchar_t* kSheet = L"td/strings_en.csv";
 
 private:
     // Appends "key;???" as a line of the loose sheet when it exists (never through the pack).
     static void appendMissing(const std::wstring& key);
+    static std::wstring withLineBreaks(const std::wstring& stored);
 
     std::map<std::wstring, std::wstring> mStrings;
+    // The sheet read gave no text at all: it is damaged, not short of a few keys, so the keys asked for are
+    // not written into it.
+    bool mSheetEmpty = false;
 };

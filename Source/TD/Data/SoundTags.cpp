@@ -34,7 +34,7 @@ bool SoundTags::Load(const std::wstring& path)
 {
     Clear();
     forEachSheetLine(readGameTextFile(path, true),
-                     [&](int, const std::string& line)
+                     [&](int lineNumber, const std::string& line)
                      {
                          base::StringTokenizer<std::string> fields(line, ';', false);
                          std::string tag, file, volume, group, unused;
@@ -54,7 +54,17 @@ bool SoundTags::Load(const std::wstring& path)
                          if (hasGroup)
                              entry->group = leadingInt(group.c_str());
                          if (!file.empty())
-                             entry->sound = SoundSystem::Instance()->CreateSound("td/data/sound/" + file);
+                         {
+                             const std::string sound = "td/data/sound/" + file;
+                             std::wstring fault;
+                             entry->sound = SoundSystem::Instance()->CreateSound(sound, &fault);
+                             // The tag would play nothing without a word.
+                             if (!fault.empty())
+                                 logDataProblemAt(path, lineNumber,
+                                                  L"the sound '" + base::ToWide(sound, base::kEncodingUtf8) +
+                                                      L"' of tag " + entry->tag + L" " + fault +
+                                                      L"; the tag plays silent");
+                         }
                          mEntries.push_back(entry);
                      });
     // Every effect of the game would be silent without a word; a missing sheet has had its line already.

@@ -2,6 +2,7 @@
 
 #include "Core/Base/StringTokenizer.h"
 #include "Core/Base/StringUtils.h"
+#include "Core/Base/TextEncoding.h"
 #include "Source/TD/Data/TDUtil.h"
 
 #include <vector>
@@ -13,43 +14,57 @@ void TDEpisodeTable::load(const std::wstring& path)
 
 void TDEpisodeTable::parse(const std::string& text, const std::wstring& path)
 {
-    forEachSheetLine(text,
-                     [&](int lineNumber, const std::string& line)
-                     {
-                         std::vector<std::string> fields;
-                         base::StringTokenizer<std::string> tokens(line, ';', false);
-                         std::string field;
-                         while (tokens.Next(field))
-                             fields.push_back(field);
-                         if (fields.size() != 5)
-                         {
-                             logDataProblem(path, L"line " + std::to_wstring(lineNumber) +
-                                                      L" does not have five fields; it is skipped");
-                             return;
-                         }
-                         TDEpisodeInfo info;
-                         const int id = leadingInt(fields[0].c_str());
-                         info.levelCount = leadingInt(fields[1].c_str());
-                         info.hardcoreLevelCount = leadingInt(fields[2].c_str());
-                         info.starsRequired = leadingInt(fields[3].c_str());
-                         if (id < 0 || info.levelCount < 0 || info.hardcoreLevelCount < 0)
-                         {
-                             logDataProblem(
-                                 path, L"line " + std::to_wstring(lineNumber) +
-                                           L" gives a negative episode id or level count; it is skipped");
-                             return;
-                         }
-                         if (id >= kMaxEpisodes || info.levelCount > kMaxLevelCount ||
-                             info.hardcoreLevelCount > kMaxLevelCount)
-                         {
-                             logDataProblem(path, L"line " + std::to_wstring(lineNumber) +
-                                                      L" gives an episode id of " + std::to_wstring(kMaxEpisodes) +
-                                                      L" or more or a level count above " +
-                                                      std::to_wstring(kMaxLevelCount) + L"; it is skipped");
-                             return;
-                         }
-                         mEpisodes[id] = info;
-                     });
+    forEachSheetLine(
+        text,
+        [&](int lineNumber, const std::string& line)
+        {
+            std::vector<std::string> fields;
+            base::StringTokenizer<std::string> tokens(line, ';', false);
+            std::string field;
+            while (tokens.Next(field))
+                fields.push_back(field);
+            if (fields.size() != 5)
+            {
+                logDataProblem(path, L"line " + std::to_wstring(lineNumber) +
+                                         L" does not have five fields; it is skipped");
+                return;
+            }
+            // Text where a number belongs would read as 0: an episode of no levels, with no word.
+            static const wchar_t* const kFields[] = {L"episode id", L"level count", L"hardcore level count",
+                                                     L"stars required"};
+            for (std::size_t i = 0; i < 4; ++i)
+            {
+                int ignored = 0;
+                if (!readLeadingInt(fields[i].c_str(), &ignored))
+                {
+                    logDataProblemAt(path, lineNumber,
+                                     std::wstring(kFields[i]) + L" \"" +
+                                         base::ToWide(fields[i], base::kEncodingUtf8) +
+                                         L"\" is no number; the line is skipped");
+                    return;
+                }
+            }
+            TDEpisodeInfo info;
+            const int id = leadingInt(fields[0].c_str());
+            info.levelCount = leadingInt(fields[1].c_str());
+            info.hardcoreLevelCount = leadingInt(fields[2].c_str());
+            info.starsRequired = leadingInt(fields[3].c_str());
+            if (id < 0 || info.levelCount < 0 || info.hardcoreLevelCount < 0)
+            {
+                logDataProblem(path, L"line " + std::to_wstring(lineNumber) +
+                                         L" gives a negative episode id or level count; it is skipped");
+                return;
+            }
+            if (id >= kMaxEpisodes || info.levelCount > kMaxLevelCount ||
+                info.hardcoreLevelCount > kMaxLevelCount)
+            {
+                logDataProblem(path, L"line " + std::to_wstring(lineNumber) + L" gives an episode id of " +
+                                         std::to_wstring(kMaxEpisodes) + L" or more or a level count above " +
+                                         std::to_wstring(kMaxLevelCount) + L"; it is skipped");
+                return;
+            }
+            mEpisodes[id] = info;
+        });
 }
 
 const TDEpisodeInfo* TDEpisodeTable::find(int episode) const

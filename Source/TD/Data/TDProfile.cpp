@@ -1,7 +1,9 @@
 #include "Source/TD/Data/TDProfile.h"
 
 #include "Core/Base/TextEncoding.h"
+#include "Core/Base/Log.h"
 #include "Core/File/Profiles.h"
+#include "Core/File/UserDataFileContainer.h"
 #include "Source/TD/Data/TDEpisodeTable.h"
 #include "Source/TD/Data/TDLevelCursor.h"
 #include "Source/TD/Data/TDUpgradeList.h"
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <tinyxml2.h>
 
@@ -96,7 +99,66 @@ TDProfile::TDProfile(const TDLevelCursor& cursor, const TDEpisodeTable& episodes
     : mCursor(cursor), mEpisodes(episodes)
 {
     refreshNames();
+    clampStoredValues();
     ensureSections();
+}
+
+std::vector<std::wstring> TDProfile::getListedNames(std::size_t rows) const
+{
+    std::vector<std::wstring> listed(mUserNames.begin(),
+                                     mUserNames.begin() +
+                                         static_cast<std::ptrdiff_t>(std::min(rows, mUserNames.size())));
+    if (rows > 0 && !mCurrentName.empty() &&
+        std::find(listed.begin(), listed.end(), mCurrentName) == listed.end() &&
+        std::find(mUserNames.begin(), mUserNames.end(), mCurrentName) != mUserNames.end())
+        listed.back() = mCurrentName;
+    return listed;
+}
+
+void TDProfile::clampStoredValues()
+{
+    getElement(); // a store that was never read is read now
+    XMLElement* root = store()->mRoot;
+    if (!root)
+        return;
+    const std::wstring file = file::UserDataFileContainer::Instance()->GetPath() + file::Profiles::kFileName;
+    const auto clampValue =
+        [&](XMLElement* e, const char* name, int low, int high, const std::wstring& player)
+    {
+        const char* text = e->Attribute(name);
+        if (!text)
+            return;
+        // Read wide, so a value past the int range is seen as such and not as its saturation.
+        char* end = nullptr;
+        const long long value = std::strtoll(text, &end, 10);
+        if (end != text && value >= low && value <= high)
+            return;
+        // Text reads as 0 anyway; it is written as the 0 it stands for.
+        const int clamped = end == text ? 0 : static_cast<int>(std::clamp<long long>(value, low, high));
+        base::LogMessage(*base::MainLog::Instance(),
+                         L"Profiles file '%s': line %d: player \"%s\": %s \"%s\" is out of range (%d to %d); "
+                         L"it is %d now.\n") %
+            file % e->GetLineNum() % player %
+            base::ToWide(std::string(e->Name()) + " " + name, base::kEncodingUtf8) %
+            base::ToWide(text, base::kEncodingUtf8) % low % high % clamped;
+        e->SetAttribute(name, clamped);
+    };
+    for (XMLElement* profile = root->FirstChildElement("Profile"); profile;
+         profile = profile->NextSiblingElement("Profile"))
+    {
+        const char* named = profile->Attribute("name");
+        const std::wstring player = base::ToWide(named ? named : "", base::kEncodingUtf8);
+        if (XMLElement* gems = profile->FirstChildElement("gems"))
+            clampValue(gems, "amount", 0, kMaxGems, player);
+        XMLElement* levels = profile->FirstChildElement("levels");
+        for (XMLElement* level = levels ? levels->FirstChildElement("level") : nullptr; level;
+             level = level->NextSiblingElement("level"))
+        {
+            clampValue(level, "stars", 0, 3, player);
+            for (const char* count : {"kills", "combo", "healthBonus", "gems", "high"})
+                clampValue(level, count, 0, kMaxCount, player);
+        }
+    }
 }
 
 XMLElement* TDProfile::getElement() const
@@ -338,7 +400,7 @@ void TDProfile::setGems(int amount)
     XMLElement* gems = child(getElement(), "gems", true);
     if (!gems)
         return;
-    gems->SetAttribute("amount", amount);
+    gems->SetAttribute("amount", std::clamp(amount, 0, kMaxGems));
     save();
 }
 
@@ -349,7 +411,7 @@ void TDProfile::addGems(int amount)
     gems = child(getElement(), "gems", true);
     if (!gems)
         return;
-    gems->SetAttribute("amount", std::max(0, saturate(stored + amount)));
+    gems->SetAttribute("amount", std::clamp(saturate(stored + amount), 0, kMaxGems));
     save();
 }
 

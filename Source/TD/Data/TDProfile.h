@@ -66,6 +66,15 @@ public:
     const std::vector<std::wstring>& getUserProfileNames() const { return mUserNames; }
     // The player's name; empty while the file holds only one profile.
     const std::wstring& getCurrentName() const { return mCurrentName; }
+    // The user profile names a list of that many rows shows: the first ones in file order, the current
+    // player always among them (in the last row when the file order would leave them out).
+    std::vector<std::wstring> getListedNames(std::size_t rows) const;
+    // Brings every stored number of every profile into its range (gems 0 to kMaxGems, stars 0 to 3, a
+    // level's counts 0 to kMaxCount), with one log line for each value changed; done when the accessor is
+    // made, so a hand-edited or damaged file cannot hand the game negative or huge amounts.
+    void clampStoredValues();
+    static constexpr int kMaxGems = 9999999;
+    static constexpr int kMaxCount = 99999999;
     int getProfileCount() const;
     // The store's current `Profile` element (the store is loaded when it is not yet).
     tinyxml2::XMLElement* getElement() const;

@@ -175,6 +175,11 @@ void logDataProblem(const std::wstring& file, const std::wstring& what)
     base::LogMessage(*base::MainLog::Instance(), L"Data file '%s': %s.\n") % file % what;
 }
 
+void logDataProblemAt(const std::wstring& file, int line, const std::wstring& what)
+{
+    base::LogMessage(*base::MainLog::Instance(), L"Data file '%s': line %d: %s.\n") % file % line % what;
+}
+
 std::string readGameTextFile(const std::wstring& path, bool required)
 {
     std::string text = base::ReadTextFile(path);

@@ -48,6 +48,8 @@ std::string trimBlanks(const std::string& text);
 
 // One log line about damaged or missing game data: "Data file 'name': what."
 void logDataProblem(const std::wstring& file, const std::wstring& what);
+// The same about one line of the file: "Data file 'name': line n: what."
+void logDataProblemAt(const std::wstring& file, int line, const std::wstring& what);
 
 // The whole text file through the file manager (from the pack when its prefix is mounted, else loose), with
 // a leading UTF-8 byte-order mark dropped. A missing file reads as an empty text; when required is set that

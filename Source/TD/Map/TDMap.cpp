@@ -110,6 +110,9 @@ TDMap::TDMap()
     mMapScale = 1.0f;
     loadSheets();
     mSpellList = std::make_unique<TDSpellList>(L"td/spells_sheet.csv");
+    // Sheets without any row have said so; rows naming nothing would only repeat it.
+    if (mProtoTable && !mProtoTable->getProtos().empty())
+        mSpellList->check(mProtoTable.get());
     mActiveMarker = startMarker("active");
     mActiveButtonMarker = startMarker("active_btn");
     updateSpeedButtons();
@@ -192,7 +195,7 @@ void TDMap::loadContextIcons()
     mContextIcons->load();
 }
 
-void TDMap::startLevel()
+bool TDMap::startLevel()
 {
     mHud->mFadeState = 0;
     mViewScale = 1.0f;
@@ -228,6 +231,11 @@ void TDMap::startLevel()
             frame->mVisible = true;
     mHud->deleteWindows();
     parseLevel(mLevelFile);
+    if (const std::wstring why = checkLevelPlayable(); !why.empty())
+    {
+        refuseLevel(why);
+        return false;
+    }
     buildPrebuiltTowers();
     mSpeed = 1.0f;
     mState = kStatePlaying;
@@ -241,6 +249,7 @@ void TDMap::startLevel()
     mHud->updateGemsText();
     mHud->updateMoneyText();
     mHud->updateLivesText();
+    return true;
 }
 
 float TDMap::getDifficultyFactor() const

@@ -109,8 +109,10 @@ public:
     int getLevelIndex() const override { return mLevel; }
 
     // Level core.
-    // Resets the map and (re)starts the level named by mLevelFile; ends in state 0 whatever the file holds.
-    void startLevel();
+    // Resets the map and (re)starts the level named by mLevelFile; ends in state 0. A level that cannot be
+    // played (its file unreadable, no route to the goal, no unit a wave can bring) is refused instead: false,
+    // the player back at the level select with a message naming the level.
+    bool startLevel();
     // -0.1 easy, +0.1 hard, 0 otherwise; units scale their health by (1 + factor).
     float getDifficultyFactor() const;
     // Shows the inactive or active speed button of each speed by mSpeed and puts the glow on the active one.
@@ -153,6 +155,12 @@ public:
     // Level file and art.
     // The file of mMode, mEpisode and mLevel ("td/levels_normal/level_01_03.xml"); then startLevel.
     void loadLevel();
+    // Why the parsed level cannot be played (each fault of the data logged once), or empty when a wave can
+    // bring a unit along a route to the goal.
+    std::wstring checkLevelPlayable();
+    // Ends a level start that cannot be played: nothing runs, nothing is stored, the player is told (a
+    // message naming the level) and is back at the level select.
+    void refuseLevel(const std::wstring& why);
     // Reads the level file into the emptied level containers; a file that cannot be read or parsed, or has
     // no root `map`, leaves them empty with a log line.
     void parseLevel(const std::wstring& path);
@@ -400,5 +408,10 @@ private:
 
     // The raw art path of the level being played, which a level file without one keeps.
     std::string mArtSource;
+    // The last parse read a level document with the root map; the line of its waves (else of the root).
+    bool mLevelRead = false;
+    int mWavesLine = 0;
+    // Why the last parse read no document (the file missing, empty, not XML, another root).
+    std::wstring mLevelFault;
     TDWatch<TDUnit> mSelectedUnit;
 };

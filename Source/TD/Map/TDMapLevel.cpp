@@ -75,7 +75,8 @@ float TDMap::ambientEffectInterval(int episode)
 void TDMap::loadLevel()
 {
     mLevelFile = levelFileName(mMode, mEpisode, mLevel);
-    startLevel();
+    if (!startLevel())
+        return;
     mHud->mFadeState = 0;
     mDropChanceOverride = static_cast<float>(mProfile->getTutorialParam(L"dropChanceOverride"));
     TDTutorial::Instance()->onEvent(base::Format(L"level_%d_%d_start") % (mEpisode + 1) % (mLevel + 1));
@@ -116,8 +117,10 @@ void TDMap::clearLevelContainers()
 std::string TDMap::readLevelDocument(const std::wstring& path)
 {
     std::string text = readGameTextFile(path, true);
-    if (text.empty() && file::FileManager::Instance()->Exists(path))
+    const bool exists = file::FileManager::Instance()->Exists(path);
+    if (text.empty() && exists)
         logDataProblem(path, L"empty; the level is empty");
+    mLevelFault = exists ? L"its file is empty" : L"its file is missing";
     return text;
 }
 
@@ -139,23 +142,32 @@ void TDMap::parseLevelText(const std::wstring& path, const std::string& text)
     mLevelFile = path;
     mRoutes.setLevelName(mLevelFile);
     clearLevelContainers();
+    mLevelRead = false;
+    mWavesLine = 0;
+    if (!text.empty())
+        mLevelFault.clear();
 
     if (text.empty())
         return;
     tinyxml2::XMLDocument document;
     if (document.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS)
     {
-        logDataProblem(path, L"not well-formed XML (" +
-                                 base::ToWide(document.ErrorStr(), base::kEncodingUtf8) +
-                                 L"); the level is empty");
+        logDataProblemAt(path, document.ErrorLineNum(),
+                         L"not well-formed XML (" + base::ToWide(document.ErrorName(), base::kEncodingUtf8) +
+                             L"); the level is empty");
+        mLevelFault = L"its file cannot be parsed";
         return;
     }
     const tinyxml2::XMLElement* root = document.RootElement();
     if (!root || std::string(root->Name()) != "map")
     {
-        logDataProblem(path, L"no root element map; the level is empty");
+        logDataProblemAt(path, root ? root->GetLineNum() : 1, L"no root element map; the level is empty");
+        mLevelFault = L"its file is no level document";
         return;
     }
+    mLevelRead = true;
+    const tinyxml2::XMLElement* waves = child(*root, "waves");
+    mWavesLine = waves ? waves->GetLineNum() : root->GetLineNum();
 
     const std::string budget = textOf(child(*root, "budget"));
     mBudget = 0;
@@ -180,9 +192,9 @@ void TDMap::parseLevelText(const std::wstring& path, const std::string& text)
     const tinyxml2::XMLElement* points = child(*root, "points");
     const tinyxml2::XMLElement* links = child(*root, "links");
     if (!points)
-        logDataProblem(path, L"no points; units have no routes");
+        logDataProblemAt(path, root->GetLineNum(), L"no points; units have no routes");
     if (!links)
-        logDataProblem(path, L"no links; units have no routes");
+        logDataProblemAt(path, root->GetLineNum(), L"no links; units have no routes");
     loadPoints(points);
     loadLinks(links);
     TDBuildSpot::loadList(mBuildSpots, child(*root, "spots"), path);

@@ -12,6 +12,7 @@ TDLink::TDLink(const tinyxml2::XMLElement& element, float mapScale, const std::w
     anchor_y = element.FloatAttribute("anchor_y", 0.0f) * mapScale;
     sid = element.IntAttribute("sid", 0);
     eid = element.IntAttribute("eid", 0);
+    line = element.GetLineNum();
     if (!std::isfinite(anchor_x) || !std::isfinite(anchor_y))
     {
         base::LogMessage(*base::MainLog::Instance(),

@@ -24,4 +24,6 @@ public:
     int eid = 0;
     float anchor_x = 0.0f;
     float anchor_y = 0.0f;
+    // The line of the file the link was read from; 0 when it was made in code.
+    int line = 0;
 };

@@ -22,6 +22,7 @@ float finiteOrZero(float value, const wchar_t* what, int id, const std::wstring&
 TDPoint::TDPoint(const tinyxml2::XMLElement& element, float mapScale, const std::wstring& source)
 {
     id = element.IntAttribute("id", 0);
+    line = element.GetLineNum();
     const float readX = element.FloatAttribute("x", 0.0f);
     const float readY = element.FloatAttribute("y", 0.0f);
     base::LogMessage(*base::MainLog::Instance(), L"new td point (%g, %g)#%d!\n") % readX % readY % id;

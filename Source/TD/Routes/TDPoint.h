@@ -27,6 +27,8 @@ public:
     int id = 0;
     float x = 0.0f;
     float y = 0.0f;
+    // The line of the file the point was read from; 0 when it was made in code.
+    int line = 0;
 
 private:
     // Stands in for the game's attribute table: routes read "spawn", "goal" and "upper".

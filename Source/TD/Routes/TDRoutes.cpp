@@ -31,8 +31,11 @@ void TDRoutes::loadPoints(const tinyxml2::XMLElement* points, float mapScale)
     mPathTable.clear();
     mPoints.clear();
     mReportedRoutes.clear();
+    mPointsLine = points ? points->GetLineNum() : 0;
     if (!points)
         return;
+    if (!points->FirstChildElement())
+        logDataProblemAt(mLevelName, mPointsLine, L"points holds no route point; units have no routes");
     for (const tinyxml2::XMLElement* child = points->FirstChildElement(); child;
          child = child->NextSiblingElement())
     {
@@ -49,15 +52,33 @@ void TDRoutes::loadLinks(const tinyxml2::XMLElement* links, float mapScale)
     mPathTable.clear();
     mLinks.clear();
     mReportedRoutes.clear();
+    mReportedShortLinks.clear();
+    mBrokenLinks = 0;
     if (!links)
         return;
+    if (!links->FirstChildElement())
+        logDataProblemAt(mLevelName, links->GetLineNum(), L"links holds no route link; units have no routes");
     for (const tinyxml2::XMLElement* child = links->FirstChildElement(); child;
          child = child->NextSiblingElement())
     {
         auto link = std::make_unique<TDLink>(*child, mapScale, mLevelName);
+        TDCurve curve;
         if (!findPoint(link->sid) || !findPoint(link->eid))
-            warn(base::Format(L"route link %d-%d names a point the level lacks; no unit walks it") %
-                 link->sid % link->eid);
+        {
+            ++mBrokenLinks;
+            logDataProblemAt(
+                mLevelName, link->line,
+                base::Format(L"route link %d-%d names a point the level lacks; no unit walks it") %
+                    link->sid % link->eid);
+        }
+        else if (getCurve(link.get(), curve) && !curveHasLength(curve))
+        {
+            // Said when read: a link no wave walks (or one a route cache covers) is never sampled.
+            mReportedShortLinks.insert(link.get());
+            logDataProblemAt(mLevelName, link->line,
+                             base::Format(L"route link %d-%d has no length; its units pass it at once") %
+                                 link->sid % link->eid);
+        }
         mLinks.push_back(std::move(link));
     }
 }
@@ -81,6 +102,9 @@ void TDRoutes::clear()
     mLinks.clear();
     mPoints.clear();
     mReportedRoutes.clear();
+    mReportedShortLinks.clear();
+    mPointsLine = 0;
+    mBrokenLinks = 0;
 }
 
 TDPoint* TDRoutes::findPoint(int id) const
@@ -279,7 +303,7 @@ const TDLaneSamples* TDRoutes::ensureLane(const TDLink* link, int key)
     if (samples.size() < 2)
         warn(base::Format(L"lane %d of route link %d-%d cannot be sampled; its units pass the link at once") %
              key % link->sid % link->eid);
-    else if (!curveHasLength(c) && !mPathTable.findRecord(link))
+    else if (!curveHasLength(c) && !mPathTable.findRecord(link) && mReportedShortLinks.insert(link).second)
         logDataProblem(mLevelName,
                        base::Format(L"route link %d-%d has no length; its units pass it at once") %
                            link->sid % link->eid);

@@ -51,6 +51,10 @@ public:
     const std::vector<std::unique_ptr<TDLink>>& getLinks() const { return mLinks; }
     TDPathTable& getPathTable() { return mPathTable; }
     const TDPathTable& getPathTable() const { return mPathTable; }
+    // The line of the points element read last (0 when there was none), and how many links of it name a
+    // point the level lacks.
+    int getPointsLine() const { return mPointsLine; }
+    int getBrokenLinkCount() const { return mBrokenLinks; }
 
     // The first point with the id, or null.
     TDPoint* findPoint(int id) const;
@@ -108,4 +112,8 @@ private:
     std::wstring mLevelName = L"level";
     // Route failures already reported, so a level spawning many units logs each once.
     mutable std::set<std::pair<int, int>> mReportedRoutes;
+    // Links without length already reported (when read, or when first sampled).
+    std::set<const TDLink*> mReportedShortLinks;
+    int mPointsLine = 0;
+    int mBrokenLinks = 0;
 };

@@ -4,6 +4,7 @@
 #include "Core/Base/TextEncoding.h"
 #include "Core/Render/Image.h"
 #include "Framework/GameApplication.h"
+#include "Source/TD/Data/TDProtoTable.h"
 #include "Source/TD/Data/TDUtil.h"
 
 #include <cstdlib>
@@ -17,7 +18,8 @@ std::vector<std::string> splitFields(const std::string& line)
     while (true)
     {
         const std::size_t end = line.find(';', start);
-        fields.push_back(trimBlanks(line.substr(start, end == std::string::npos ? std::string::npos : end - start)));
+        fields.push_back(
+            trimBlanks(line.substr(start, end == std::string::npos ? std::string::npos : end - start)));
         if (end == std::string::npos)
             break;
         start = end + 1;
@@ -42,7 +44,7 @@ TDSpellProto::~TDSpellProto()
 
 TDSpellList::TDSpellList(const std::wstring& path)
 {
-    parse(readGameTextFile(path, true), true);
+    parse(readGameTextFile(path, true), true, path);
 }
 
 TDSpellList::~TDSpellList()
@@ -50,9 +52,11 @@ TDSpellList::~TDSpellList()
     base::DeleteAll(mSpells);
 }
 
-void TDSpellList::parse(const std::string& text, bool loadIcons)
+void TDSpellList::parse(const std::string& text, bool loadIcons, const std::wstring& path)
 {
+    mPath = path;
     std::size_t start = 0;
+    int lineNumber = 0;
     while (start <= text.size())
     {
         std::size_t end = text.find('\n', start);
@@ -60,6 +64,7 @@ void TDSpellList::parse(const std::string& text, bool loadIcons)
             end = text.size();
         std::string line = text.substr(start, end - start);
         start = end + 1;
+        ++lineNumber;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (trimBlanks(line).empty())
@@ -71,16 +76,42 @@ void TDSpellList::parse(const std::string& text, bool loadIcons)
         if (fields.size() < 5 || fields[1].empty() || fields[4].empty())
             continue;
         auto* row = new TDSpellProto;
-        row->mProtoId = std::atoi(fields[1].c_str());
+        row->mLine = lineNumber;
+        // Text there would read as 0: a spell of no prototype, or a second spell 0 hiding behind the first.
+        if (!readLeadingInt(fields[1].c_str(), &row->mProtoId) ||
+            !readLeadingInt(fields[4].c_str(), &row->mSpellId))
+        {
+            logDataProblemAt(path, lineNumber,
+                             L"the prototype \"" + base::ToWide(fields[1], base::kEncodingUtf8) +
+                                 L"\" or the spell id \"" + base::ToWide(fields[4], base::kEncodingUtf8) +
+                                 L"\" is no number; the row is skipped");
+            delete row;
+            continue;
+        }
         row->mIconPath = fields[2];
         row->mShadePath = fields[3];
-        row->mSpellId = std::atoi(fields[4].c_str());
         if (loadIcons)
         {
             row->mIcon = loadIcon(row->mIconPath);
             row->mShade = loadIcon(row->mShadePath);
         }
         mSpells.push_back(row);
+    }
+}
+
+void TDSpellList::check(const TDProtoTable* table) const
+{
+    for (const TDSpellProto* row : mSpells)
+    {
+        if (row->mSpellId < 0 || row->mSpellId > 4)
+            logDataProblemAt(mPath, row->mLine,
+                             L"the spell id " + std::to_wstring(row->mSpellId) +
+                                 L" is none of the spells 0 to 4; the row is never used");
+        else if (table && !table->find(row->mProtoId))
+            logDataProblemAt(mPath, row->mLine,
+                             L"the prototype " + std::to_wstring(row->mProtoId) + L" of spell " +
+                                 std::to_wstring(row->mSpellId) +
+                                 L" is in no towers, units or ammo sheet; the spell cannot be cast");
     }
 }
 

@@ -22,6 +22,8 @@ public:
     std::string mShadePath;
     int mProtoId = 0;
     int mSpellId = 0;
+    // The row's line in the sheet (from 1).
+    int mLine = 0;
     // Owned; null when the picture could not be loaded (or icons were not asked for).
     render::Image* mIcon = nullptr;
     render::Image* mShade = nullptr;
@@ -29,6 +31,8 @@ public:
 
 // The spells of "td/spells_sheet.csv" in file order: lines split at ";", fields trimmed; a line whose first
 // field is "#" is skipped; a row needs its prototype (second) and spell id (fifth) fields.
+class TDProtoTable;
+
 class TDSpellList
 {
 public:
@@ -39,12 +43,17 @@ public:
     TDSpellList& operator=(const TDSpellList&) = delete;
     ~TDSpellList();
 
-    // Appends the rows of a sheet text; with loadIcons each row's two pictures are loaded.
-    void parse(const std::string& text, bool loadIcons);
+    // Appends the rows of a sheet text; with loadIcons each row's two pictures are loaded. A row whose
+    // prototype or spell id is no number is skipped with a log line naming path and its line.
+    void parse(const std::string& text, bool loadIcons, const std::wstring& path = L"td/spells_sheet.csv");
+    // Logs each row whose spell id is none of the HUD's spells (0 to 4) or whose prototype the table lacks
+    // (a row that could never be cast), once, with its line.
+    void check(const TDProtoTable* table) const;
     // The first row of the spell id, or null.
     TDSpellProto* findById(int spellId) const;
     const std::vector<TDSpellProto*>& getSpells() const { return mSpells; }
 
 private:
     std::vector<TDSpellProto*> mSpells;
+    std::wstring mPath = L"td/spells_sheet.csv";
 };

@@ -40,6 +40,7 @@ TDWaveEntry::TDWaveEntry(TDWaveProto* wave) : mWave(wave) {}
 void TDWaveEntry::loadFromXML(const tinyxml2::XMLElement& element, const std::wstring& source)
 {
     mUnitId = intAttribute(element, "id", 0);
+    mLine = element.GetLineNum();
     mUpgrade = 1;
     if (const char* upgrade = element.Attribute("upgrade"))
     {

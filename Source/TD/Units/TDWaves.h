@@ -47,6 +47,8 @@ public:
     float mX = 0.0f;
     float mY = 0.0f;
     int mSpawned = 0;
+    // The line of the level file the entry was read from; 0 when made in code.
+    int mLine = 0;
     // The owning wave, not owned.
     TDWaveProto* mWave = nullptr;
 };

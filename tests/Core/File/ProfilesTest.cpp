@@ -119,6 +119,28 @@ TEST_F(ProfilesTest, SelectRenameAndDeleteFollowDocumentOrder)
     EXPECT_EQ(store->GetCurrentName(), kDefault);
 }
 
+// A name given twice could be chosen only as its first profile: the later ones are passed over in the list,
+// said once each with their line, and kept in the file as they are.
+TEST_F(ProfilesTest, ANameGivenAgainIsListedOnceAndSaid)
+{
+    WriteProfiles(
+        "<Profiles currentProfile=\"Ben\">\n<Profile name=\"Anna\" gems=\"3\"/>\n<Profile name=\"Ben\"/>\n"
+        "<Profile name=\"Anna\" gems=\"9\"/>\n<Profile name=\"Anna\"/>\n</Profiles>");
+    base::MainLog::Instance()->AddTextOutput(new LogCapture);
+    LogCapture::text.clear();
+    auto store = LoadStore();
+    const std::string log(LogCapture::text.begin(), LogCapture::text.end());
+    EXPECT_EQ(store->GetNames(), (std::vector<std::wstring>{L"Anna", L"Ben"}));
+    EXPECT_NE(log.find("line 4: the player name \"Anna\" is given again; only the first is used."),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("line 5: the player name \"Anna\" is given again"), std::string::npos) << log;
+    store->SelectProfile(L"Anna");
+    EXPECT_STREQ(store->mCurrent->Attribute("gems"), "3");
+    EXPECT_EQ(store->Save(), 0);
+    EXPECT_NE(ReadProfiles().find("gems=\"9\""), std::string::npos) << "nothing is thrown away";
+}
+
 TEST_F(ProfilesTest, SelectingBeforeTheFirstLoadLoadsFirst)
 {
     WriteProfiles(kAnnaBen);
@@ -267,7 +289,8 @@ TEST_F(ProfilesTest, AFolderInTheFilesPlaceIsReportedAtLoad)
     LogCapture::text.clear();
     auto store = LoadStore();
     EXPECT_EQ(store->GetCurrentName(), kDefault);
-    EXPECT_NE(LogCapture::text.find(L"is a folder: progress of this session cannot be saved"), std::wstring::npos)
+    EXPECT_NE(LogCapture::text.find(L"is a folder: progress of this session cannot be saved"),
+              std::wstring::npos)
         << std::string(LogCapture::text.begin(), LogCapture::text.end());
     EXPECT_NE(store->Save(), 0);
     EXPECT_TRUE(fs::is_directory(mUser / "profiles.xml"));

@@ -44,7 +44,7 @@ void HUDProfiles::refresh()
     if (player != nullptr)
         player->refreshNames();
     const std::vector<std::wstring> names =
-        player != nullptr ? player->getUserProfileNames() : std::vector<std::wstring>();
+        player != nullptr ? player->getListedNames(kMaxProfiles) : std::vector<std::wstring>();
     const std::wstring current = player != nullptr ? player->getCurrentName() : std::wstring();
     const int n = static_cast<int>(names.size());
     for (int k = 1; k <= kMaxProfiles; ++k)
@@ -76,7 +76,7 @@ void HUDProfiles::mouseDown(int x, int y)
     if (player == nullptr)
         return;
     // Rows map by their place in name order: the first two text places are not rows.
-    const std::vector<std::wstring> names = player->getUserProfileNames();
+    const std::vector<std::wstring> names = player->getListedNames(kMaxProfiles);
     const float px = static_cast<float>(x);
     const float py = static_cast<float>(y);
     int position = -2;

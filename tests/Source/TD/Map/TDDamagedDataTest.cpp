@@ -1,6 +1,12 @@
 // Damaged copies of the demo data: each damage gives exactly one log line naming the file and what is wrong,
-// and the first level still plays to its end (won or lost), however long the damaged data would have it.
+// and the first level still plays to its end (won or lost), however long the damaged data would have it; or,
+// when the damage leaves nothing to play, the level is refused: the player is told and is back at the level
+// select, and nothing is stored or paid.
 #include "Core/Base/TextEncoding.h"
+#include "Source/TD/Data/TDEconomy.h"
+#include "Source/TD/HUD/HUD.h"
+#include "Source/TD/HUD/Menus/HUDModalMessage.h"
+#include "Source/TD/HUD/Select/HUDLevelSelect.h"
 #include "Source/TD/Harness/TDGameHarness.h"
 #include "Source/TD/Map/TDMap.h"
 #include "Source/TD/TDTestUtil.h"
@@ -12,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -61,6 +68,10 @@ struct Damage
     const wchar_t* logged;
     // Read only when the game starts (else at every level start).
     bool atStart = false;
+    // Nothing is left to play: the level is refused instead of played.
+    bool refused = false;
+    // The data file the line names when it is not the damaged one (a sound is named by its sheet).
+    const char* named = nullptr;
 };
 
 auto edit(const std::string& from, const std::string& to)
@@ -69,9 +80,23 @@ auto edit(const std::string& from, const std::string& to)
     { return std::optional<std::string>(replaced(text, from, to)); };
 }
 
+// The bytes of another file of the demo data.
+auto copyOf(const char* file)
+{
+    return [file](const std::string&)
+    { return std::optional<std::string>(readFile(tdtest::demoDataRoot() / file)); };
+}
+
 auto becomes(const std::string& whole)
 {
     return [whole](const std::string&) { return std::optional<std::string>(whole); };
+}
+
+// Every match of the pattern replaced.
+auto everywhere(const std::string& pattern, const std::string& to)
+{
+    return [pattern, to](const std::string& text)
+    { return std::optional<std::string>(std::regex_replace(text, std::regex(pattern), to)); };
 }
 
 // Plays the level at a high speed until it is won or lost; false when it is still running after an hour.
@@ -91,6 +116,9 @@ const char* const kLevel = "td/levels_normal/level_01_01.xml";
 const char* const kUnits = "td/units_sheet.csv";
 const char* const kTowers = "td/towers_sheet.csv";
 const char* const kUnlocks = "td/unlocks.csv";
+const char* const kSpells = "td/spells_sheet.csv";
+// A picture of the demo data, to stand where another kind of file belongs.
+const char* const kPicture = "td/options/main_options/options_title.png";
 
 // The goblin (unit 1, speed 42) walks in every wave of level 1-1.
 const std::string kGoblin = "1;Goblin;-1;0;0;0;goblin;;1;0;32;42;";
@@ -122,7 +150,7 @@ const std::vector<Damage>& damages()
          L"\"nan\" in the number column speed"},
         {"a unit speed of 0", kUnits, edit(kGoblin, "1;Goblin;-1;0;0;0;goblin;;1;0;32;0;"),
          L"unit 1 has no positive speed"},
-        {"an empty units sheet", kUnits, becomes(""), L"empty; it gives no rows"},
+        {"an empty units sheet", kUnits, becomes(""), L"empty; it gives no rows", false, true},
         {"an empty towers sheet", kTowers, becomes(""), L"empty; it gives no rows"},
         {"a towers sheet with only its header", kTowers, headerOnly, L"holds a header but no rows"},
         {"a short towers row", kTowers,
@@ -161,7 +189,48 @@ const std::vector<Damage>& damages()
              return std::optional<std::string>(replaced(moved, "anchor_x=\"357.3\" anchor_y=\"361.6\"",
                                                         "anchor_x=\"250\" anchor_y=\"230\""));
          },
-         L"route link 2-3 has no length"},
+         L"line 14: route link 2-3 has no length"},
+        {"a text line in the episode sheet", "td/setup_sheet.csv",
+         edit("0;5;2;0;1", "Episode;Levels;Hardcore;Stars;Music"),
+         L"line 1: episode id \"Episode\" is no number"},
+        {"an empty strings sheet", "td/strings_en.csv", becomes(""), L"holds no text; every text reads ???",
+         true},
+        {"a missing sound file", "td/data/sound/click.wav",
+         [](const std::string&) { return std::optional<std::string>(); },
+         L"line 2: the sound 'td/data/sound/click.wav' of tag simple missing", true, false,
+         "td/sounds_sheet.csv"},
+        {"a picture saved as an ogg sound", "td/data/sound/build.ogg", copyOf(kPicture),
+         L"line 5: the sound 'td/data/sound/build.ogg' of tag buildTower is no Ogg Vorbis or WAV sound", true,
+         false, "td/sounds_sheet.csv"},
+        {"a picture saved as a wav sound", "td/data/sound/sell.wav", copyOf(kPicture),
+         L"line 6: the sound 'td/data/sound/sell.wav' of tag sellTower is no Ogg Vorbis or WAV sound", true,
+         false, "td/sounds_sheet.csv"},
+        {"a spell of an unknown prototype", kSpells, edit("meteor;3000;", "meteor;3999;"),
+         L"line 2: the prototype 3999 of spell 0 is in no towers, units or ammo sheet", true},
+        {"a spell id that names no spell", kSpells, edit("warcry_shade.png;4", "warcry_shade.png;9"),
+         L"line 6: the spell id 9 is none of the spells 0 to 4", true},
+        {"a spell id that is text", kSpells, edit("warcry_shade.png;4", "warcry_shade.png;four"),
+         L"line 6: the prototype \"3004\" or the spell id \"four\" is no number", true},
+        {"an empty level file", kLevel, becomes(""), L"empty; the level is empty", false, true},
+        {"a level file that is not XML", kLevel, becomes("level 1-1: a road, five spots, waves\n"),
+         L"line 1: not well-formed XML", false, true},
+        {"half a level file", kLevel,
+         [](const std::string& text) { return std::optional<std::string>(text.substr(0, text.size() / 2)); },
+         L": not well-formed XML", false, true},
+        {"a level file with another root", kLevel,
+         [](const std::string& text) {
+             return std::optional<std::string>(
+                 replaced(replaced(text, "<map>", "<level>"), "</map>", "</level>"));
+         },
+         L"line 2: no root element map", false, true},
+        {"a level without a goal", kLevel, edit("<a name=\"goal\" value=\"1\"/>", ""),
+         L"line 5: no route point is the goal", false, true},
+        {"a level without links", kLevel, everywhere("<l sid=[^>]*/>", ""),
+         L"line 12: links holds no route link", false, true},
+        {"a link to an unknown point", kLevel, edit("<l sid=\"3\" eid=\"4\"", "<l sid=\"3\" eid=\"40\""),
+         L"line 15: route link 3-40 names a point the level lacks", false, true},
+        {"only unknown unit ids", kLevel, everywhere("<e id=\"[0-9]+\"", "<e id=\"777\""),
+         L": wave entry of unit 777 tier", false, true},
         {"a budget past the int range", kLevel, edit("<budget>200</budget>", "<budget>99999999999</budget>"),
          L"is past the largest amount"},
         {"a spot far off the map", kLevel,
@@ -170,12 +239,41 @@ const std::vector<Damage>& damages()
     return table;
 }
 
+// The refused level 1-1 as the player meets it: a message naming it over the level select, which its OK
+// leaves at the level select; the log says once why; nothing runs, nothing is stored or paid.
+void expectRefused(GameHarness& harness, const std::string& profilesBefore, int gemsBefore)
+{
+    TDMap& map = *harness.map();
+    EXPECT_EQ(map.mState, kStateModal);
+    EXPECT_EQ(LogCapture::CountLines(L"Level 'td/levels_normal/level_01_01.xml' cannot be played: "), 1)
+        << LogCapture::Text();
+    harness.step();
+    const auto* message = dynamic_cast<const HUDModalMessage*>(map.mHud->topWindow());
+    ASSERT_NE(message, nullptr);
+    std::wstring shown;
+    for (const auto& [name, text] : message->mTexts)
+        shown += text + L"\n";
+    EXPECT_NE(shown.find(L"1 - 1"), std::wstring::npos) << base::ToNarrow(shown, base::kEncodingUtf8);
+    EXPECT_EQ(shown.find(L"???"), std::wstring::npos) << base::ToNarrow(shown, base::kEncodingUtf8);
+    const math::Point2 ok = harness.buttonCentre(L"ok");
+    ASSERT_GE(ok.x, 0.0f);
+    harness.click(ok.x, ok.y);
+    harness.step(2);
+    EXPECT_EQ(map.mState, kStateLevelSelect);
+    EXPECT_NE(dynamic_cast<const HUDLevelSelect*>(map.mHud->topWindow()), nullptr);
+    // A minute later: no wave ran, no result came.
+    harness.step(60 * 60);
+    EXPECT_EQ(map.mState, kStateLevelSelect);
+    EXPECT_EQ(map.mEconomy->mGems, gemsBefore);
+    EXPECT_EQ(readFile(harness.userFolder() / "profiles.xml"), profilesBefore);
+}
+
 // One case a damage, so that the long plays run side by side.
 class TDDamagedData : public ::testing::TestWithParam<std::size_t>
 {
 };
 
-TEST_P(TDDamagedData, EachDamageIsOneLogLineAndTheLevelStillEnds)
+TEST_P(TDDamagedData, EachDamageIsOneLogLineAndTheLevelEndsOrIsRefused)
 {
     const fs::path& root = tdtest::demoDataRoot();
     ASSERT_FALSE(root.empty());
@@ -194,6 +292,8 @@ TEST_P(TDDamagedData, EachDamageIsOneLogLineAndTheLevelStillEnds)
             GameHarness harness;
             LogCapture::Reset();
             ASSERT_TRUE(harness.start());
+            const std::string profiles = readFile(harness.userFolder() / "profiles.xml");
+            const int gems = harness.map()->mEconomy->mGems;
             if (!damage.atStart)
             {
                 LogCapture::Reset();
@@ -202,10 +302,18 @@ TEST_P(TDDamagedData, EachDamageIsOneLogLineAndTheLevelStillEnds)
             const std::wstring log = LogCapture::Text();
             EXPECT_EQ(LogCapture::CountLines(L"Data file '"), 1) << log;
             EXPECT_EQ(LogCapture::CountLines(damage.logged), 1) << log;
-            const std::wstring file = base::ToWide(damage.file, base::kEncodingUtf8);
+            const std::wstring file =
+                base::ToWide(damage.named ? damage.named : damage.file, base::kEncodingUtf8);
             EXPECT_NE(log.find(L"Data file '" + file + L"'"), std::wstring::npos) << log;
-            EXPECT_TRUE(playsToItsEnd(harness)) << "state " << harness.map()->mState;
+            if (damage.refused)
+                expectRefused(harness, profiles, gems);
+            else
+                EXPECT_TRUE(playsToItsEnd(harness)) << "state " << harness.map()->mState;
         }
+        // The game never writes into damaged data (a strings sheet read empty gets no missing keys).
+        EXPECT_EQ(fs::exists(path), damaged.has_value());
+        if (damaged)
+            EXPECT_EQ(readFile(path), *damaged);
         writeFile(path, sound);
     }
 }

@@ -163,6 +163,8 @@ TEST_F(LevelFileTest, DamagedFilesAreRefusedOrRepairedWithALogLine)
         std::optional<std::string> text; // none: no file
         const wchar_t* logged;           // null: no data problem logged
         std::function<void(TDMap&)> check;
+        // Nothing is left to play: the level is refused, the player back at the level select.
+        bool refused = false;
     };
     const Case cases[] = {
         {"a sound file", LevelText().text(), nullptr,
@@ -176,12 +178,12 @@ TEST_F(LevelFileTest, DamagedFilesAreRefusedOrRepairedWithALogLine)
              EXPECT_EQ(map.mArtPath, "e1_l1/back.psd");
              EXPECT_GT(map.mLevelArt->mFrames.size(), 1u);
          }},
-        {"no file", std::nullopt, L"': missing", onlyOldArt},
-        {"an empty file", std::string(), L"empty; the level is empty", onlyOldArt},
+        {"no file", std::nullopt, L"': missing", onlyOldArt, true},
+        {"an empty file", std::string(), L"empty; the level is empty", onlyOldArt, true},
         {"text that is not XML", std::string("<map><budget>1</budget><spots>"), L"not well-formed XML",
-         onlyOldArt},
-        {"another root element", "<level>" + LevelText().text() + "</level>", L"no root element map",
-         onlyOldArt},
+         onlyOldArt, true},
+        {"another root element", "<level>" + LevelText().text() + "</level>", L"line 1: no root element map",
+         onlyOldArt, true},
         {"no budget", edited([](LevelText& l) { l.budget.clear(); }), L"no budget",
          [](TDMap& map)
          {
@@ -239,7 +241,32 @@ TEST_F(LevelFileTest, DamagedFilesAreRefusedOrRepairedWithALogLine)
          {
              EXPECT_TRUE(map.mRoutes.getPoints().empty());
              EXPECT_EQ(map.mRoutes.getPathTable().laneCount(), 0u);
-         }},
+         },
+         true},
+        {"no waves", edited([](LevelText& l) { l.waves.clear(); }), L"line 1: no wave brings a unit", nullptr,
+         true},
+        {"waves without entries", edited([](LevelText& l) { l.waves = "<waves><wave/><wave/></waves>"; }),
+         L"line 1: no wave brings a unit", nullptr, true},
+        {"points that are not joined",
+         edited([](LevelText& l) { l.links = "<links><l sid=\"2\" eid=\"2\"/></links>"; }),
+         L"no route leads from spawn point 1 to the goal, point 2", nullptr, true},
+        {"a spawn point that is the goal",
+         edited(
+             [](LevelText& l)
+             {
+                 l.points = "<points><p id=\"1\" x=\"9\" y=\"9\"><a name=\"spawn\" value=\"1\"/>"
+                            "<a name=\"goal\" value=\"1\"/></p></points>";
+                 l.links = "<links><l sid=\"1\" eid=\"1\" anchor_x=\"50\"/></links>";
+             }),
+         L"no route leads from spawn point 1 to the goal, point 1", nullptr, true},
+        {"a wave of a unit no sheet has and one of a known unit",
+         edited(
+             [](LevelText& l)
+             {
+                 l.waves = "<waves><wave spawn=\"1\"><e id=\"777\"/></wave><wave spawn=\"1\"><e id=\"1\"/>"
+                           "</wave></waves>";
+             }),
+         nullptr, nullptr},
         {"a wave scale that is no number",
          edited([](LevelText& l) { l.waves = "<waves><wave scale=\"inf\"><e id=\"1\"/></wave></waves>"; }),
          L"is no usable number", [](TDMap& map) { EXPECT_EQ(map.mWaves->getWaves().at(0)->mScale, 1.0f); }},
@@ -248,9 +275,22 @@ TEST_F(LevelFileTest, DamagedFilesAreRefusedOrRepairedWithALogLine)
     {
         SCOPED_TRACE(c.name);
         play(c.text ? &*c.text : nullptr);
-        // Whatever the file, the level starts and plays.
-        EXPECT_EQ(mMap->mState, kStatePlaying);
-        EXPECT_FLOAT_EQ(mMap->mSpeed, 1.0f);
+        // A level with a wave that can bring a unit to the goal starts and plays; any other is refused.
+        EXPECT_EQ(LogCapture::CountLines(L"Level 'td/levels_normal/level_09_01.xml' cannot be played"),
+                  c.refused ? 1 : 0)
+            << LogCapture::Text();
+        if (c.refused)
+        {
+            EXPECT_EQ(mMap->mState, kStateModal);
+            EXPECT_EQ(mMap->mRestoreState, kStateLevelSelect);
+            EXPECT_FLOAT_EQ(mMap->mSpeed, 0.0f);
+            EXPECT_TRUE(mMap->mWaves->getWaves().empty());
+        }
+        else
+        {
+            EXPECT_EQ(mMap->mState, kStatePlaying);
+            EXPECT_FLOAT_EQ(mMap->mSpeed, 1.0f);
+        }
         if (c.logged)
         {
             EXPECT_EQ(LogCapture::CountLines(c.logged), 1) << LogCapture::Text();
@@ -263,8 +303,8 @@ TEST_F(LevelFileTest, DamagedFilesAreRefusedOrRepairedWithALogLine)
         if (c.check)
             c.check(*mMap);
         mHarness.step(5);
-        // A file left without waves is won at once; any other plays on.
-        EXPECT_EQ(mMap->mState, mMap->mWaves->getWaves().empty() ? kStateWon : kStatePlaying);
+        // Nothing of a refused level runs: no wave is won at once.
+        EXPECT_EQ(mMap->mState, c.refused ? kStateModal : kStatePlaying);
     }
 }
 
@@ -398,7 +438,8 @@ TEST_F(LevelFileTest, WavesAreReadAsTheirPartDescribes)
     EXPECT_EQ(entry.mY, -20.0f);
     EXPECT_EQ(entry.mState, kEntryWaiting);
     EXPECT_EQ(entry.mWave, waves[0]);
-    EXPECT_EQ(waves[0]->mEntries[1]->mUpgrade, 1) << "an entry without upgrade is the first tier, not the top";
+    EXPECT_EQ(waves[0]->mEntries[1]->mUpgrade, 1)
+        << "an entry without upgrade is the first tier, not the top";
     EXPECT_EQ(waves[1]->mLinked, 0) << "a linked value that is there but empty reads 0";
     EXPECT_EQ(waves[2]->mScale, 2.0f);
     EXPECT_EQ(mMap->mWaves->getWaveCount(), 1);

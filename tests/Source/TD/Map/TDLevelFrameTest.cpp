@@ -336,15 +336,20 @@ TEST_F(LevelFrameTest, ASelectedUnitIsForgottenWhenItDiesLeavesOrIsDeleted)
     mHarness.step(2);
 }
 
-TEST_F(LevelFrameTest, ALevelWithoutWavesIsWonOnItsFirstFrame)
+// Once won on its first frame, with three stars stored and gems paid: now refused before any frame runs.
+TEST_F(LevelFrameTest, ALevelWithoutWavesIsNeverWon)
 {
     const fs::path file = tdtest::demoDataRoot() / "td/levels_normal/level_09_01.xml";
     std::ofstream(file) << "<map><li>/td/data/maps/e1_l1/back.psd</li><budget>10</budget><waves/></map>";
+    mHarness.sounds().clear();
     mHarness.loadLevel(kModeNormal, 8, 0);
     EXPECT_TRUE(mMap->mWaves->getWaves().empty());
-    mHarness.step();
-    EXPECT_EQ(mMap->mState, kStateWon);
-    EXPECT_EQ(mHarness.sounds().tags.back(), L"winSound");
+    mHarness.step(60);
+    EXPECT_EQ(mMap->mState, kStateModal);
+    EXPECT_EQ(mMap->mRestoreState, kStateLevelSelect);
+    EXPECT_TRUE(std::find(mHarness.sounds().tags.begin(), mHarness.sounds().tags.end(), L"winSound") ==
+                mHarness.sounds().tags.end());
+    EXPECT_EQ(mMap->mProfile->getLevelResult(8, 0, kModeNormal).stars, 0);
     fs::remove(file);
 }
 
@@ -367,10 +372,10 @@ TEST_F(LevelFrameTest, TheRouteLayerIsPaintedAtLevelStartAndShownOnlyWhileASpell
 }
 
 // Beside each next-wave marker the time left to the wave: "game_incoming" in its last second, else
-// "game_nextwave" and the whole seconds left, in white in the board's main_42_3. Marker i's text stands 25 units
-// higher than marker i - 1's would; it is left-aligned 32 units right of a marker whose left edge lies in the
-// left half of the screen, right-aligned 32 units left of any other, vertically centred, and placed through the
-// camera without being scaled by it.
+// "game_nextwave" and the whole seconds left, in white in the board's main_42_3. Marker i's text stands 25
+// units higher than marker i - 1's would; it is left-aligned 32 units right of a marker whose left edge lies
+// in the left half of the screen, right-aligned 32 units left of any other, vertically centred, and placed
+// through the camera without being scaled by it.
 TEST_F(LevelFrameTest, WaveCallTextsCountDownStackUpwardsAndStandBesideTheirMarkers)
 {
     TDWaveCallMarkers& markers = *mMap->mWaveCallMarkers;
@@ -403,10 +408,8 @@ TEST_F(LevelFrameTest, WaveCallTextsCountDownStackUpwardsAndStandBesideTheirMark
         float scale, offsetX, offsetY;
     };
     const Case cases[] = {
-        {12.7f, next + L"12", 1.0f, 0.0f, 0.0f},
-        {1.0f, next + L"1", 1.0f, 0.0f, 0.0f},
-        {0.9f, incoming, 1.0f, 0.0f, 0.0f},
-        {0.0f, incoming, 1.0f, 0.0f, 0.0f},
+        {12.7f, next + L"12", 1.0f, 0.0f, 0.0f},   {1.0f, next + L"1", 1.0f, 0.0f, 0.0f},
+        {0.9f, incoming, 1.0f, 0.0f, 0.0f},        {0.0f, incoming, 1.0f, 0.0f, 0.0f},
         {5.5f, next + L"5", 2.0f, -100.0f, 30.0f},
     };
     for (const Case& c : cases)
@@ -427,7 +430,8 @@ TEST_F(LevelFrameTest, WaveCallTextsCountDownStackUpwardsAndStandBesideTheirMark
             if (draw.text.rfind(next, 0) == 0 || draw.text == incoming)
                 texts.push_back(draw);
         ASSERT_EQ(texts.size(), 3u);
-        EXPECT_NE(std::find(board.asked.begin(), board.asked.end(), TDBoardFont::Main42_3), board.asked.end());
+        EXPECT_NE(std::find(board.asked.begin(), board.asked.end(), TDBoardFont::Main42_3),
+                  board.asked.end());
         for (std::size_t i = 0; i < texts.size(); ++i)
         {
             SCOPED_TRACE(testing::Message() << "marker " << i);

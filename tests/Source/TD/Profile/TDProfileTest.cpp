@@ -126,7 +126,8 @@ TEST_F(ProfileTest, TheFirstTutorialReadMakesTheElementAsItsKindDoes)
         SCOPED_TRACE(c.child);
         WriteProfiles("<levels/>");
         auto profile = Make();
-        EXPECT_EQ(c.step ? profile->getTutorialStepState(3) : profile->getTutorialParam(L"dropChanceOverride"), 0);
+        EXPECT_EQ(
+            c.step ? profile->getTutorialStepState(3) : profile->getTutorialParam(L"dropChanceOverride"), 0);
         EXPECT_EQ(profile->isTutorialAvailable(), c.available);
 
         Reload(); // saved as made
@@ -266,6 +267,80 @@ TEST_F(ProfileTest, HandEditedValuesReadAsTheNearestSoundOnes)
     // A better result replaces the impossible stored stars with real ones.
     profile->saveLevelResult(0, 1, kModeNormal, Result(1, 1, 2));
     EXPECT_EQ(profile->getLevelResult(0, 1, kModeNormal).stars, 2);
+}
+
+// Negative or huge amounts, as a hand edit or a damaged file leaves them, are brought into range in every
+// profile of the file, each with a line naming the file's line, the player and the value; the next save
+// writes the sound values.
+TEST_F(ProfileTest, StoredNumbersOutOfRangeAreClampedWithALogLine)
+{
+    filetest::WriteBytes(
+        mUser / "profiles.xml",
+        "<Profiles currentProfile=\"Ann\">\n"
+        "<Profile name=\"Ann\">\n"
+        "<gems amount=\"1000000000\"/>\n"
+        "<levels>\n"
+        "<level n=\"0\" episode=\"0\" mode=\"1\" stars=\"9\" kills=\"-5\" high=\"1000000000\"/>\n"
+        "<level n=\"1\" episode=\"0\" mode=\"1\" stars=\"2\" kills=\"300\" gems=\"99999999999\"/>\n"
+        "</levels>\n"
+        "</Profile>\n"
+        "<Profile name=\"Ben\"><gems amount=\"-7\"/></Profile>\n"
+        "</Profiles>\n");
+    Reload();
+    auto profile = Make();
+    struct Case
+    {
+        const wchar_t* logged;
+    } cases[] = {
+        {L"line 3: player \"Ann\": gems amount \"1000000000\" is out of range (0 to 9999999); it is 9999999 "
+         L"now."},
+        {L"line 5: player \"Ann\": level stars \"9\" is out of range (0 to 3); it is 3 now."},
+        {L"line 5: player \"Ann\": level kills \"-5\" is out of range (0 to 99999999); it is 0 now."},
+        {L"line 5: player \"Ann\": level high \"1000000000\" is out of range (0 to 99999999); it is 99999999 "
+         L"now."},
+        {L"line 6: player \"Ann\": level gems \"99999999999\" is out of range (0 to 99999999); it is "
+         L"99999999 "
+         L"now."},
+        {L"line 9: player \"Ben\": gems amount \"-7\" is out of range"},
+    };
+    EXPECT_EQ(tdtest::LogCapture::CountLines(L"Profiles file '"), 6) << tdtest::LogCapture::Text();
+    for (const Case& c : cases)
+        EXPECT_EQ(tdtest::LogCapture::CountLines(c.logged), 1) << tdtest::LogCapture::Text();
+    EXPECT_EQ(profile->getGems(), TDProfile::kMaxGems);
+    profile->addGems(13);
+    EXPECT_EQ(profile->getGems(), TDProfile::kMaxGems) << "the most a player can hold";
+    const TDLevelResult first = profile->getLevelResult(0, 0, kModeNormal);
+    EXPECT_EQ(first.stars, 3);
+    EXPECT_EQ(first.kills, 0);
+    EXPECT_EQ(first.high, TDProfile::kMaxCount);
+    EXPECT_EQ(profile->getLevelResult(0, 1, kModeNormal).kills, 300) << "sound values stay";
+
+    // Saved sound, and read again without a word.
+    Reload();
+    tdtest::LogCapture::Reset();
+    auto again = Make();
+    EXPECT_EQ(tdtest::LogCapture::CountLines(L"Profiles file '"), 0) << tdtest::LogCapture::Text();
+    again->selectProfile(L"Ben");
+    EXPECT_EQ(again->getGems(), 0);
+}
+
+// The profiles screen has five rows: the current player is always one of them, so they can be chosen again
+// however many players the file holds.
+TEST_F(ProfileTest, TheListedNamesAlwaysHoldTheCurrentPlayer)
+{
+    std::string file = "<Profiles currentProfile=\"P9999\"><Profile name=\"Player\"/>";
+    for (int i = 0; i < 10000; ++i)
+        file += "<Profile name=\"P" + std::to_string(i) + "\"/>";
+    filetest::WriteBytes(mUser / "profiles.xml", file + "</Profiles>");
+    Reload();
+    auto profile = Make();
+    EXPECT_EQ(profile->getCurrentName(), L"P9999");
+    EXPECT_EQ(profile->getListedNames(5), (std::vector<std::wstring>{L"P0", L"P1", L"P2", L"P3", L"P9999"}));
+    profile->selectProfile(L"P2");
+    EXPECT_EQ(profile->getListedNames(5), (std::vector<std::wstring>{L"P0", L"P1", L"P2", L"P3", L"P4"}));
+    profile->deleteCurrentProfile();
+    profile->deleteCurrentProfile();
+    EXPECT_EQ(profile->getListedNames(5).size(), 5u);
 }
 
 TEST_F(ProfileTest, SpotsBoughtInHardcoreStayInHardcore)

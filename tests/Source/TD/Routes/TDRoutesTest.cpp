@@ -108,7 +108,11 @@ TEST_F(TDRoutesTest, PointsAndLinksComeFromTheLevelElements)
     EXPECT_TRUE(LogCapture::has(level + L"route point 4 has an attribute without a name"));
     EXPECT_TRUE(LogCapture::has(level + L"route point id 4 appears twice"));
     EXPECT_TRUE(LogCapture::has(level + L"route link 4-0 has an anchor that is not a number"));
-    EXPECT_TRUE(LogCapture::has(level + L"route link 4-9 names a point the level lacks"));
+    EXPECT_TRUE(
+        LogCapture::has(L"Data file 'td/levels_normal/level_01_01.xml': line 8: route link 4-9 names a "
+                        L"point the level lacks"));
+    EXPECT_EQ(routes.getBrokenLinkCount(), 1);
+    EXPECT_EQ(routes.getPointsLine(), 1);
 
     // A level without the elements has no points and links.
     routes.loadPoints(nullptr, 1.0f);
@@ -398,6 +402,29 @@ TEST_F(TDRoutesTest, LinksWithoutLengthArePassedAtOnce)
         EXPECT_EQ(p.x, 50.0f);
         EXPECT_EQ(p.y, 50.0f);
     }
+}
+
+TEST_F(TDRoutesTest, LinksWithoutLengthAreSaidWithTheirLineWhenRead)
+{
+    // 2-3 lies on the route, 6-6 on none (never sampled), yet each is said once, with its line.
+    routestest::loadLevel(routes, R"(<map><points>
+        <p id="1" x="0" y="0"><a name="spawn" value="1"/></p>
+        <p id="2" x="50" y="50"/><p id="3" x="50" y="50"/>
+        <p id="4" x="90" y="50"><a name="goal" value="1"/></p>
+        <p id="6" x="300" y="300"/>
+      </points><links>
+        <l sid="1" eid="2" anchor_x="20" anchor_y="30"/>
+        <l sid="2" eid="3" anchor_x="50" anchor_y="50"/>
+        <l sid="3" eid="4" anchor_x="70" anchor_y="50"/>
+        <l sid="6" eid="6" anchor_x="300" anchor_y="300"/>
+      </links></map>)");
+    routes.preparePaths(L"no-such.cache", {{-1, {-20, 0}}});
+    EXPECT_EQ(LogCapture::count(L"has no length"), 2) << LogCapture::text();
+    EXPECT_TRUE(
+        LogCapture::has(L"Data file 'td/levels_normal/level_01_01.xml': line 8: route link 2-3 has no "
+                        L"length; its units pass it at once"));
+    EXPECT_TRUE(LogCapture::has(L"line 10: route link 6-6 has no length"));
+    EXPECT_EQ(routes.getBrokenLinkCount(), 0);
 }
 
 TEST_F(TDRoutesTest, LevelsWithoutGoalOrSpawnPrepareNothing)

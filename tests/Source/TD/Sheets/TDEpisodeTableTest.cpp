@@ -74,6 +74,34 @@ TEST_F(EpisodeTableTest, NegativeCountsAreRefused)
     EXPECT_EQ(table.getEpisodeCount(), 0);
     EXPECT_EQ(tdtest::LogCapture::CountLines(L"negative"), 3);
 }
+TEST_F(EpisodeTableTest, TextWhereANumberBelongsIsRefusedWithItsLine)
+{
+    // Read as 0, such a line would make an episode of no levels and lock the campaign without a word.
+    struct Case
+    {
+        const char* line;
+        const wchar_t* logged; // null: kept
+    } cases[] = {
+        {"Episode;Levels;Hardcore;Stars;Music", L"line 1: episode id \"Episode\" is no number"},
+        {"0;five;2;0;1", L"line 1: level count \"five\" is no number"},
+        {"0;5;;0;1", L"line 1: hardcore level count \"\" is no number"},
+        {"0;5;2;many;1", L"line 1: stars required \"many\" is no number"},
+        {"0;5;2;0;ambient", nullptr}, // the fifth field is not held
+        {"0;5x;2;0;1", nullptr},      // read as C reads a number: its digits
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        tdtest::LogCapture::Reset();
+        TDEpisodeTable table;
+        table.parse(c.line, L"setup.csv");
+        EXPECT_EQ(table.getEpisodeCount(), c.logged ? 0 : 1);
+        EXPECT_EQ(tdtest::LogCapture::CountLines(L"Data file 'setup.csv': "), c.logged ? 1 : 0);
+        if (c.logged)
+            EXPECT_EQ(tdtest::LogCapture::CountLines(c.logged), 1) << tdtest::LogCapture::Text();
+    }
+}
+
 TEST_F(EpisodeTableTest, CountsAndIdsBeyondAnyCampaignAreRefused)
 {
     // Each level makes a plate and a step of the profile's walks, each episode a card, and the episode
@@ -84,14 +112,9 @@ TEST_F(EpisodeTableTest, CountsAndIdsBeyondAnyCampaignAreRefused)
         const char* line;
         bool kept;
     } cases[] = {
-        {"0;2147483647;1;0;0", false},
-        {"0;1;2147483647;0;0", false},
-        {"0;1001;0;0;0", false},
-        {"0;0;1001;0;0", false},
-        {"0;1000;1000;0;0", true},
-        {"999;1;1;0;0", true},
-        {"1000;1;1;0;0", false},
-        {"2147483647;1;1;0;0", false},
+        {"0;2147483647;1;0;0", false}, {"0;1;2147483647;0;0", false}, {"0;1001;0;0;0", false},
+        {"0;0;1001;0;0", false},       {"0;1000;1000;0;0", true},     {"999;1;1;0;0", true},
+        {"1000;1;1;0;0", false},       {"2147483647;1;1;0;0", false},
     };
     for (const Case& c : cases)
     {

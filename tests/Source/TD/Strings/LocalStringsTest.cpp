@@ -65,17 +65,32 @@ TEST_F(LocalStringsTest, AMissingKeyReadsQuestionMarksAndIsAppendedOnce)
     } cases[] = {
         {"a;A\n", "a;A\nmissing_key;???\r\n"},
         {"a;A", "a;A\nmissing_key;???\r\n"}, // a new line is started first
-        {"", "missing_key;???\r\n"},
+        // A sheet without any text is damaged, not short of a key: said once, and left as it is.
+        {"", ""},
+        {"\n  \n", "\n  \n"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.sheet);
+        tdtest::LogCapture::Reset();
         Write("td/strings_en.csv", c.sheet);
         LocalStrings strings;
         EXPECT_EQ(strings.get(L"missing_key"), L"???");
         EXPECT_EQ(strings.get(L"missing_key"), L"???");
         EXPECT_EQ(Read("td/strings_en.csv"), c.after);
+        EXPECT_EQ(tdtest::LogCapture::CountLines(L"'td/strings_en.csv': holds no text; every text reads ???"),
+                  c.after == std::string(c.sheet) ? 1 : 0)
+            << tdtest::LogCapture::Text();
     }
+}
+
+TEST_F(LocalStringsTest, AFallbackStandsForAMissingKeyWithoutNoteInTheSheet)
+{
+    Write("td/strings_en.csv", "a;first\\nsecond\n");
+    LocalStrings strings;
+    EXPECT_EQ(strings.getOr(L"a", L"fallback"), L"first\nsecond");
+    EXPECT_EQ(strings.getOr(L"b", L"fallback"), L"fallback");
+    EXPECT_EQ(Read("td/strings_en.csv"), "a;first\\nsecond\n");
 }
 
 TEST_F(LocalStringsTest, OnlyTheLooseSheetIsAppendedTo)

@@ -239,6 +239,55 @@ TEST_F(Profiles, RowsShowTheNamesAndTheMarkerTheCurrentOne)
     EXPECT_EQ(mMap->mProfile->getCurrentName(), L"Ada");
 }
 
+// A file of ten thousand players (more than any screen holds, as a damaged or hand-made file may give): the
+// five rows show the first players and the current one, whose row chooses them again.
+TEST(ProfilesOfAHugeFile, TheCurrentPlayerHasARowAndIsChosenByIt)
+{
+    tdtest::GameHarness harness;
+    std::string file = "<Profiles currentProfile=\"P9999\"><Profile name=\"Player\"/>";
+    for (int i = 0; i < 10000; ++i)
+        file += "<Profile name=\"P" + std::to_string(i) + "\"/>";
+    std::ofstream(harness.userFolder() / "profiles.xml", std::ios::binary) << file << "</Profiles>";
+    ASSERT_TRUE(harness.start(tdtest::GameHarness::Opening::Splash));
+    TDMap& map = *harness.map();
+    ASSERT_EQ(map.mProfile->getCurrentName(), L"P9999");
+    map.mHud->openProfiles();
+    harness.step();
+    auto* screen = dynamic_cast<HUDProfiles*>(map.mHud->topWindow());
+    ASSERT_NE(screen, nullptr);
+    const auto row = [&](int k)
+    {
+        for (const auto& [name, shown] : screen->mTexts)
+            if (name == L"profile" + std::to_wstring(k))
+                return shown;
+        return std::wstring(L"(none)");
+    };
+    const auto marked = [&](int k)
+    {
+        const HUDButtonOver* marker = screen->findButton(L"p" + std::to_wstring(k));
+        return marker != nullptr && marker->mVisible != 0;
+    };
+    EXPECT_EQ(row(1), L"P0");
+    EXPECT_EQ(row(4), L"P3");
+    EXPECT_EQ(row(5), L"P9999");
+    EXPECT_TRUE(marked(5));
+    EXPECT_FALSE(marked(1));
+
+    const auto pressRow = [&](int k)
+    {
+        const TDFrameEntry* place = screen->mTextRects.at(L"profile" + std::to_wstring(k));
+        harness.click(place->mRect.x + 5, place->mRect.y + 5);
+        harness.step();
+    };
+    pressRow(1);
+    EXPECT_EQ(map.mProfile->getCurrentName(), L"P0");
+    EXPECT_EQ(row(5), L"P4") << "the first five now, the current among them";
+    EXPECT_TRUE(marked(1));
+    pressRow(5);
+    EXPECT_EQ(map.mProfile->getCurrentName(), L"P4");
+    EXPECT_TRUE(marked(5));
+}
+
 TEST_F(Profiles, TheSixthProfileIsRefusedWithAMessage)
 {
     HUDProfiles* screen = openProfiles();

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 namespace
 {
 using tdtest::GameHarness;
@@ -75,6 +79,37 @@ TEST(SelectScreensGL, EpisodeLevelAndProfileScreensDrawTheirParts)
         picture.save(std::string(CORV_SHOT_DIR) + "/" + c.file);
         EXPECT_GT(varied(picture, c.rowY), 5);
     }
+}
+
+// A level whose file is damaged is not played: its message stands over the level select the player chose it
+// on.
+TEST(SelectScreensGL, ALevelThatCannotBePlayedShowsItsMessageOverTheLevelSelect)
+{
+    GameHarness harness(GameHarness::Backend::GL);
+    if (!harness.start())
+        GTEST_SKIP() << "needs a display with OpenGL 4.5 (run under xvfb-run)";
+    TDMap& map = *harness.map();
+    map.mHud->deleteWindows();
+    map.mMode = kModeNormal;
+    map.mEpisode = 0;
+    map.mHud->openLevelSelect();
+    harness.step(40);
+    const Picture select = takePicture(harness);
+    ASSERT_GT(select.width, 0);
+
+    const std::filesystem::path level = tdtest::demoDataRoot() / "td/levels_normal/level_01_01.xml";
+    std::ostringstream sound;
+    sound << std::ifstream(level, std::ios::binary).rdbuf();
+    std::ofstream(level, std::ios::binary) << "";
+    map.mHud->deleteWindows();
+    harness.loadLevel(kModeNormal, 0, 0);
+    harness.step(40);
+    const Picture refused = takePicture(harness);
+    std::ofstream(level, std::ios::binary) << sound.str();
+    refused.save(std::string(CORV_SHOT_DIR) + "/level_refused.png");
+    EXPECT_EQ(map.mState, kStateModal);
+    // The message window in the middle of the shaded level select.
+    EXPECT_GT(refused.changedAround(select, 512.0f, 384.0f, 150.0f, 60.0f), 200);
 }
 
 } // namespace
