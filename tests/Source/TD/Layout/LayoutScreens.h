@@ -27,9 +27,12 @@ inline const std::wstring& longestName()
     return name;
 }
 
-// The episode with the longest name and its last level.
+// The episode with the longest name and its last level (hardcore episodes have two levels).
 constexpr int kLongEpisode = 2;
-constexpr int kLongLevel = 3;
+constexpr int longLevel(int mode)
+{
+    return mode == kModeHardcore ? 1 : 3;
+}
 
 // A level of the first episode past its tutorial, with money, gems and lives at their largest.
 inline void setExtremes(GameHarness& harness)
@@ -137,13 +140,13 @@ inline std::vector<Screen> screens()
             all.push_back({std::string(won ? "victory_" : "defeat_") + m,
                            [mode, won](GameHarness& h)
                            {
-                               playWithExtremes(h, mode, kLongEpisode, kLongLevel);
+                               playWithExtremes(h, mode, kLongEpisode, longLevel(mode));
                                h.map()->mHud->showLevelResult(won);
                            }});
         all.push_back({"banner_" + m,
                        [mode](GameHarness& h)
                        {
-                           playWithExtremes(h, mode, kLongEpisode, kLongLevel);
+                           playWithExtremes(h, mode, kLongEpisode, longLevel(mode));
                            h.map()->mHud->showLevelName();
                        }});
     }

@@ -56,8 +56,9 @@ TEST_P(LayoutExtremes, ScreenOnGL)
     layouttest::playWithExtremes(harness);
     harness.step(2);
     const Picture hud = takePicture(harness);
+    // Past the level's name banner, which lies over every screen for its first three seconds.
     GetParam().open(harness);
-    harness.step(120);
+    harness.step(200);
     layouttest::setExtremes(harness);
     harness.step();
     const Picture shot = takePicture(harness);
@@ -73,7 +74,7 @@ std::vector<layouttest::Screen> photographed()
     std::vector<layouttest::Screen> some;
     for (const layouttest::Screen& s : layouttest::screens())
         for (const char* name : {"hud", "main_menu", "profiles", "upgrade_shop", "ingame_menu", "ingame_options",
-                                 "ingame_confirm", "defeat_hardcore"})
+                                 "ingame_confirm", "profile_deletion", "defeat_hardcore"})
             if (s.name == name)
                 some.push_back(s);
     return some;

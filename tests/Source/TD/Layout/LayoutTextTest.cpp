@@ -6,6 +6,9 @@
 #include "Core/Render/BMFont.h"
 #include "Core/Render/DrawParam.h"
 #include "Core/Render/Graphics.h"
+#include "Core/Render/Image.h"
+#include "Core/Layer/ImageLayer.h"
+#include "Core/Layer/TextLayer.h"
 #include "Core/Render/TextLayout.h"
 #include "Core/Render/VertexFormat.h"
 #include "Core/Widget/FrameManager.h"
@@ -13,9 +16,12 @@
 #include "Source/TD/Data/TDProfile.h"
 #include "Source/TD/Game.h"
 #include "Source/TD/HUD/Controls/HUDButton.h"
+#include "Source/TD/HUD/Controls/HUDTabBar.h"
 #include "Source/TD/HUD/HUD.h"
 #include "Source/TD/HUD/HUDWindow.h"
 #include "Source/TD/HUD/Menus/HUDMenuWindow.h"
+#include "Source/TD/HUD/Select/HUDLevelSelect.h"
+#include "Source/TD/HUD/Shops/HUDShopWindow.h"
 #include "Source/TD/HUD/TDScreenContext.h"
 #include "Source/TD/Harness/TDGameHarness.h"
 #include "Source/TD/Layout/LayoutScreens.h"
@@ -101,6 +107,22 @@ public:
         EXPECT_EQ(param->TransformVertices(corners, render::SVertex2D::Format(), 2), VN_OK);
         d.box = math::Rect(std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
                            std::abs(corners[1].x - corners[0].x), std::abs(corners[1].y - corners[0].y));
+        // A layout that reports its block width instead of its widest line: the lines stand within the block
+        // as aligned.
+        float widest = 0.0f;
+        for (const render::TextLine& line : lines)
+            widest = std::max(widest, line.x + line.width);
+        if (outSize[0] > 0.0f && widest > 0.0f && widest < outSize[0])
+        {
+            const float scale = d.box.width / outSize[0];
+            const float ink = widest * scale;
+            const int align = layout ? layout->mAlign : 0;
+            if (align == 1)
+                d.box.x += d.box.width - ink;
+            else if (align == 2 || align == 3)
+                d.box.x += (d.box.width - ink) * 0.5f;
+            d.box.width = ink;
+        }
         mOut.push_back(d);
         return r;
     }
@@ -254,6 +276,27 @@ TEST_P(LayoutExtremes, EveryTextFitsItsPlaceOnBothScreenWidths)
         if (d->lines > 1)
             EXPECT_LE(d->box.height, r.height + 0.5f) << narrow(name) << ": its lines run out of the place";
     }
+    // A tab's label leaves room at both ends of its face, both zoomed alike when the tab is selected.
+    HUDTabBar* tabs = nullptr;
+    if (auto* shop = dynamic_cast<HUDShopWindow*>(top))
+        tabs = shop->mTabs;
+    else if (auto* levels = dynamic_cast<HUDLevelSelect*>(top))
+        tabs = levels->mTabBar;
+    if (tabs != nullptr)
+        for (const HUDTab* tab : tabs->mTabs)
+        {
+            const render::Image* face = tab->mActive->GetImage();
+            if (face == nullptr || !tab->mEnabled)
+                continue;
+            const math::Point3& anchor = tab->mRoot->GetPosition();
+            const float width = static_cast<float>(face->GetWidth()) * tab->mScale;
+            const float height = static_cast<float>(face->GetHeight()) * tab->mScale;
+            const DrawnText* d =
+                drawnAs(tab->mLabel->GetText(), math::Rect(anchor.x - width * 0.5f, anchor.y - height, width, height));
+            ASSERT_NE(d, nullptr) << narrow(tab->mLabel->GetText());
+            SCOPED_TRACE(describe(*d));
+            EXPECT_LE(d->box.width, width - 2.0f * kButtonMargin * tab->mScale);
+        }
     // A child button's caption, grown with the hover zoom, leaves room at both ends of its face.
     if (auto* menu = dynamic_cast<HUDMenuWindow*>(top))
         for (const HUDButtonOver* button : menu->mChildButtons)
