@@ -70,11 +70,20 @@ Canvas Plate()
 
 // Inactive and active tab faces; the bar stands the tabs on the bottom edge of the active one. The selected
 // tab writes its label in the 42-pixel font at 1.1 times, up to its 211-wide box: the faces are wider than
-// the 200 between tabs, so neighbours overlap a little and the selected one lies on top.
+// the 200 between tabs, so neighbours overlap a little and the selected one lies on top. A clear strip at
+// the bottom stands the faces on the header's gold rule instead of over it.
+Canvas TabFace(Rgba fill, Face face)
+{
+    constexpr int kW = 228, kH = 60, kStrip = 4;
+    Canvas c(kW, kH + kStrip);
+    c.Draw(ButtonFace(kW, kH, fill, face), 0, 0);
+    return c;
+}
+
 void Tabs(Folder& f)
 {
-    f.Add("tabs/up_button_in", 186, 136, ButtonFace(228, 64, kSlate, Face::Normal));
-    f.Add("tabs/up_button_ac", 186, 136, ButtonFace(228, 64, palette::kButton, Face::Over));
+    f.Add("tabs/up_button_in", 186, 136, TabFace(kSlate, Face::Normal));
+    f.Add("tabs/up_button_ac", 186, 136, TabFace(palette::kButton, Face::Over));
 }
 
 Canvas BuyButton(Face face)
