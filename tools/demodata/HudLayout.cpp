@@ -58,12 +58,13 @@ void WriteHud(Output& out)
         Rgba color;
     };
     const Counter counters[] = {
-        // Each well holds its longest text on one line in the counters' font (a wider text wraps): "100/100"
-        // lives (the developer key's), five digits of money, four of gems, "Wave 10/10".
-        {"plate_lives", "text/mana", 6, 236, Glyph::Heart, palette::kLife},
-        {"plate_coins", "text/coins", 246, 196, Glyph::Coin, palette::kMoney},
-        {"plate_gems", "text/crystals", 446, 166, Glyph::Gem, palette::kGem},
-        {"plate_waves", "text/waves", 616, 304, Glyph::Flag, palette::kText},
+        // Each well holds its longest text on one line in the counters' font (a wider text wraps), with a
+        // little room at both ends: "100/100" lives, five digits of money and of gems, "Wave 10/10". The row
+        // still ends well inside the narrowest screen.
+        {"plate_lives", "text/mana", 4, 240, Glyph::Heart, palette::kLife},
+        {"plate_coins", "text/coins", 248, 204, Glyph::Coin, palette::kMoney},
+        {"plate_gems", "text/crystals", 456, 204, Glyph::Gem, palette::kGem},
+        {"plate_waves", "text/waves", 664, 312, Glyph::Flag, palette::kText},
     };
     for (const Counter& k : counters)
         f.Add(k.plate, k.x, 6, Plaque(k.w, k.icon, k.color));

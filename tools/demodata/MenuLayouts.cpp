@@ -46,13 +46,16 @@ void MainMenu(Output& out)
     DrawTower(title, 260, 34, 44, 34, kGold);
     Caption(title, "CORVANTIS", "DejaVuSerif-Bold.ttf", 56, 260, 82, palette::kText, 4);
     f.Add("title", 252, 6, title);
-    // The band along the bottom edge opens the profiles; the greeting is written on it.
-    Canvas band(640, 52);
-    FillRoundGradient(band, 0, 0, 640, 52, 24, RgbaOf(0x1B2A41, 220), RgbaOf(0x0B1020, 230));
-    band.StrokeRoundRect(2, 2, 636, 48, 22, 2, kGold);
-    band.FillCircle(30, 26, 19, palette::kButton);
-    DrawGlyph(band, Glyph::Person, 30, 26, 26, palette::kText);
-    f.Add("profile_band", 192, 712, band);
+    // The band along the bottom edge opens the profiles; the greeting is written on it. It is two lines of
+    // the window font high, so that a greeting with the longest name breaks after the welcome, and the
+    // text's place keeps clear of the person badge at its left end.
+    constexpr int kBandX = 112, kBandY = 662, kBandW = 800, kBandH = 102;
+    Canvas band(kBandW, kBandH);
+    FillRoundGradient(band, 0, 0, kBandW, kBandH, 28, RgbaOf(0x1B2A41, 220), RgbaOf(0x0B1020, 230));
+    band.StrokeRoundRect(2, 2, kBandW - 4.0f, kBandH - 4.0f, 26, 2, kGold);
+    band.FillCircle(32, kBandH / 2.0f, 19, palette::kButton);
+    DrawGlyph(band, Glyph::Person, 32, kBandH / 2.0f, 26, palette::kText);
+    f.Add("profile_band", kBandX, kBandY, band);
     // Language flags: the menu shows the one of the game's language.
     Canvas en(60, 40), ru(60, 40);
     en.FillRoundRect(0, 0, 60, 40, 6, RgbaOf(0x1F3A93));
@@ -78,7 +81,7 @@ void MainMenu(Output& out)
     Group(f, "b1_shop", 362, 378, 300, 76);
     Group(f, "b1_options", 362, 466, 300, 76);
     Group(f, "b1_cloze", 362, 554, 300, 76);
-    f.Mark("text/greet", 240, 716, 560, 44);
+    f.Mark("text/greet", 172, kBandY + 6, 680, kBandH - 12);
     f.Finish();
 }
 
@@ -87,7 +90,10 @@ void IngameMenu(Output& out)
     Folder f(out, "td/data/ingame");
     f.Add("shade", kWideX, 0, Shade(kWideW, 768, 150));
     // The labels are written in the 80-pixel title font: the buttons leave room around the widest of them.
-    f.Add("panel", 262, 70, Panel(500, 690));
+    // The panel hangs below the HUD's counters so that its medallion, centred on the panel's head, leaves
+    // them in view.
+    constexpr int kTop = 122, kRow = 94, kButtonH = 88;
+    f.Add("panel", 262, kTop, Panel(500, 630));
     // The medallion on the panel's head is drawn by the menu above its buttons.
     Canvas medal(112, 112);
     medal.FillCircle(56, 58, 52, palette::kShadow);
@@ -95,24 +101,26 @@ void IngameMenu(Output& out)
     FillRoundGradient(medal, 10, 9, 92, 92, 46, kGold, kGoldDark);
     medal.StrokeCircle(56, 55, 40, 3, RgbaOf(0xFFF1C1));
     DrawGlyphShadowed(medal, Glyph::Pause, 56, 55, 56, palette::kText);
-    f.Add("main_menu_ico", 456, 14, medal);
-    Faces(f, "b1", 302, 226, 420, 96, palette::kButton);
-    f.Add("button/b3_normal", 700, 84, IconButton(52, kRed, Glyph::Close, Face::Normal));
-    f.Add("button/b3_over", 700, 84, IconButton(52, kRed, Glyph::Close, Face::Over));
+    f.Add("main_menu_ico", 456, kTop - 55, medal);
+    Faces(f, "b1", 302, kTop + 142, 420, kButtonH, palette::kButton);
+    f.Add("button/b3_normal", 700, kTop + 14, IconButton(52, kRed, Glyph::Close, Face::Normal));
+    f.Add("button/b3_over", 700, kTop + 14, IconButton(52, kRed, Glyph::Close, Face::Over));
     const char* names[] = {"b1_resume", "b1_restart", "b1_levels", "b1_mmenu", "b1_options"};
     for (int i = 0; i < 5; ++i)
-        Group(f, names[i], 302, 226 + 104 * i, 420, 96);
-    Group(f, "b3_close", 700, 84, 52, 52, false);
-    f.Mark("text/caption", 302, 132, 420, 84);
+        Group(f, names[i], 302, kTop + 142 + kRow * i, 420, kButtonH);
+    Group(f, "b3_close", 700, kTop + 14, 52, 52, false);
+    f.Mark("text/caption", 302, kTop + 54, 420, 84);
     f.Finish();
 }
 
 // One layout for the message, the two-button dialog and the name input: the OK group lies 120 left of the
-// middle so that a message, which moves it 120 to the right, shows it centred.
+// middle so that a message, which moves it 120 to the right, shows it centred. The confirmation box of the
+// level's menu shows the same panel with its message and buttons but no title: the panel holds just those,
+// and the windows that have a title write it above the panel.
 void ModalWindows(Output& out)
 {
     Folder f(out, "td/data/mm");
-    f.Add("back", 132, 206, Panel(760, 384));
+    f.Add("back", 132, 300, Panel(760, 290));
     // The field holds sixteen of the widest letter and the cursor bar in the board's 42-pixel font.
     Canvas input(700, 64);
     input.Draw(Well(700, 64), 0, 0);
@@ -127,7 +135,7 @@ void ModalWindows(Output& out)
     shadow.FillRoundRect(4, 10, 226, 68, 26, RgbaOf(0x000000, 70));
     f.Add("button/b1_ok/label", 275, 478, shadow);
     // Texts keep clear of the panel's frame: the game justifies every line to the full width of its place.
-    f.Mark("text/caption", 202, 222, 620, 84);
+    f.Mark("text/caption", 202, 208, 620, 84);
     f.Mark("text/message", 212, 312, 600, 156);
     f.Finish();
 }
@@ -137,38 +145,49 @@ void Profiles(Output& out)
     Folder f(out, "td/data/profiles");
     f.Add("background", kWideX, 0,
           Backdrop(kWideW, 768, 11, RgbaOf(0x101a3a), RgbaOf(0x465a86), RgbaOf(0x1a2b40)));
-    f.Add("panel", 212, 24, Panel(600, 712));
-    Canvas rows(440, 5 * 62);
+    // The rows hold the longest name a player may type, which the marker of the current player shows in the
+    // 42-pixel font, clear of its check mark; the other rows show it in the 32-pixel font.
+    constexpr int kRowX = 132, kRowW = 760, kRowY = 158, kRowStep = 62, kRowH = 54, kMarkInset = 50;
+    f.Add("panel", 112, 24, Panel(800, 712));
+    Canvas rows(kRowW, 5 * kRowStep);
     for (int k = 0; k < 5; ++k)
     {
-        rows.Draw(Well(440, 54), 0, 62 * k);
-        rows.FillCircle(30, 62 * k + 27.0f, 16, RgbaOf(0x2B4162));
-        DrawGlyph(rows, Glyph::Person, 30, 62 * k + 27.0f, 20, RgbaOf(0x98C1D9, 200));
+        rows.Draw(Well(kRowW, kRowH), 0, kRowStep * k);
+        rows.FillCircle(30, kRowStep * k + 27.0f, 16, RgbaOf(0x2B4162));
+        DrawGlyph(rows, Glyph::Person, 30, kRowStep * k + 27.0f, 20, RgbaOf(0x98C1D9, 200));
     }
-    f.Add("rows", 292, 158, rows);
-    Faces(f, "b1", 232, 560, 176, 68, palette::kButton);
-    Faces(f, "b6", 424, 560, 176, 68, kRed);
+    f.Add("rows", kRowX, kRowY, rows);
+    // Buttons wide enough for their captions in the 42-pixel font, hover zoom included.
+    constexpr int kButtonW = 220, kButtonH = 68;
+    const int column[3] = {152, 402, 652};
+    Faces(f, "b1", column[0], 560, kButtonW, kButtonH, palette::kButton);
+    Faces(f, "b6", column[2], 560, kButtonW, kButtonH, kRed);
     // The marker of the current player covers its row and shows the name larger.
-    Canvas mark(440, 54);
-    FillRoundGradient(mark, 0, 0, 440, 54, 18, RgbaOf(0x2A9D8F), RgbaOf(0x1D6B61));
-    mark.StrokeRoundRect(2, 2, 436, 50, 16, 3, kGold);
+    Canvas mark(kRowW, kRowH);
+    FillRoundGradient(mark, 0, 0, kRowW, kRowH, 18, RgbaOf(0x2A9D8F), RgbaOf(0x1D6B61));
+    mark.StrokeRoundRect(2, 2, kRowW - 4.0f, kRowH - 4.0f, 16, 3, kGold);
     mark.FillCircle(30, 27, 16, kGold);
     DrawGlyph(mark, Glyph::Check, 30, 27, 20, kInk);
-    f.Add("button/b5_normal", 292, 158, mark);
-    f.Add("button/b5_over", 292, 158, mark);
-    Group(f, "b1_create", 232, 560, 176, 68);
-    Group(f, "b1_rename", 424, 560, 176, 68);
-    Group(f, "b6_delete", 616, 560, 176, 68);
-    Group(f, "b1_back", 232, 646, 176, 68);
-    Group(f, "b1_confirm", 616, 646, 176, 68);
+    f.Add("button/b5_normal", kRowX, kRowY, mark);
+    f.Add("button/b5_over", kRowX, kRowY, mark);
+    Group(f, "b1_create", column[0], 560, kButtonW, kButtonH);
+    Group(f, "b1_rename", column[1], 560, kButtonW, kButtonH);
+    Group(f, "b6_delete", column[2], 560, kButtonW, kButtonH);
+    Group(f, "b1_back", column[0], 646, kButtonW, kButtonH);
+    Group(f, "b1_confirm", column[2], 646, kButtonW, kButtonH);
     for (int k = 1; k <= 5; ++k)
-        Group(f, "b5_p" + std::to_string(k), 292, 158 + 62 * (k - 1), 440, 54);
+    {
+        const std::string group = "button/b5_p" + std::to_string(k);
+        const int y = kRowY + kRowStep * (k - 1);
+        f.Mark(group + "/pos", kRowX, y, kRowW, kRowH);
+        f.Mark(group + "/label", kRowX + kMarkInset, y, kRowW - 2 * kMarkInset, kRowH - 6);
+    }
     // Row k of the list is the (k + 2)-th text place in name order: "caption" and "list" come first.
-    f.Mark("text/caption", 242, 44, 540, 90);
-    f.Mark("text/list", 292, 158, 440, 302);
+    f.Mark("text/caption", 162, 44, 700, 90);
+    f.Mark("text/list", kRowX, kRowY, kRowW, 302);
     for (int k = 1; k <= 5; ++k)
-        f.Mark("text/profile" + std::to_string(k), 340, 158 + 62 * (k - 1), 380, 54);
-    f.Mark("text/select", 252, 478, 520, 70);
+        f.Mark("text/profile" + std::to_string(k), kRowX + 56, kRowY + kRowStep * (k - 1), kRowW - 112, kRowH);
+    f.Mark("text/select", 152, 478, 720, 70);
     f.Finish();
 }
 
@@ -193,18 +212,23 @@ void UnlockMessage(Output& out)
     f.Finish();
 }
 
+// The result panel is wide enough for the longest level title of any mode ("<episode> (hardcore) 3 - 4") on
+// one line in the window font.
+constexpr int kResultX = 132, kResultW = 760, kResultInner = (kResultW - 580) / 2;
+
 Canvas ResultBack(bool win)
 {
     Rgba top = win ? RgbaOf(0x2F6F73) : RgbaOf(0x6B2A2A);
     Rgba bottom = win ? RgbaOf(0x14283A) : RgbaOf(0x2A1418);
-    Canvas c = Panel(580, 640, top, bottom);
-    c.Draw(Ribbon(520, 104, win ? kGold : RgbaOf(0xB0B7C3)), 30, 8);
+    Canvas c = Panel(kResultW, 640, top, bottom);
+    const int o = kResultInner;
+    c.Draw(Ribbon(520, 104, win ? kGold : RgbaOf(0xB0B7C3)), o + 30, 8);
     // Empty star sockets; the earned stars are drawn over them.
     for (int i = 0; i < 3; ++i)
-        c.FillStar(190 + 100.0f * i, 206, 40, 17, 5, RgbaOf(0x0B1020, 150));
+        c.FillStar(o + 190 + 100.0f * i, 206, 40, 17, 5, RgbaOf(0x0B1020, 150));
     // Score rows on a darker inset.
-    c.Draw(Faded(Well(460, 174), 0.8f), 60, 308);
-    Line(c, 80, 436, 500, 436, 2, WithAlpha(kGold, 160));
+    c.Draw(Faded(Well(460, 174), 0.8f), o + 60, 308);
+    Line(c, o + 80.0f, 436, o + 500.0f, 436, 2, WithAlpha(kGold, 160));
     return c;
 }
 
@@ -235,8 +259,8 @@ Canvas Label(bool win)
 void LevelResult(Output& out)
 {
     Folder f(out, "td/ui_levelresult");
-    f.Add("back_lose", 222, 74, ResultBack(false));
-    f.Add("back_win", 222, 74, ResultBack(true));
+    f.Add("back_lose", kResultX, 74, ResultBack(false));
+    f.Add("back_win", kResultX, 74, ResultBack(true));
     f.Add("victory_label", 432, 56, Label(true));
     f.Add("defeat_label", 432, 56, Label(false));
     f.Add("diffictly_lose", 392, 330, DifficultyPlaque(false));
@@ -249,12 +273,12 @@ void LevelResult(Output& out)
         star.FillStar(44, 43, 16, 7, 5, RgbaOf(0xFFF1C1, 160));
         f.Add("star" + std::to_string(i), 364 + 100 * i, 232, star);
     }
-    f.Add("button/close", 740, 80, IconButton(56, kRed, Glyph::Close, Face::Normal));
+    f.Add("button/close", kResultX + kResultW - 72, 80, IconButton(56, kRed, Glyph::Close, Face::Normal));
     f.Add("button/menu", 362, 632, IconButton(68, palette::kButton, Glyph::Grid, Face::Normal));
     f.Add("button/restart", 478, 632, IconButton(68, palette::kButton, Glyph::Restart, Face::Normal));
     f.Add("button/done", 594, 626, IconButton(80, kGreen, Glyph::Right, Face::Normal));
     f.Mark("text/levelResult", 282, 82, 460, 70);
-    f.Mark("text/levelName", 252, 186, 520, 44);
+    f.Mark("text/levelName", kResultX + 30, 186, kResultW - 60, 44);
     f.Mark("text/gameName", 392, 330, 240, 46);
     const char* rows[] = {"killScore", "goldBonus", "lifeBonus", "totalScore"};
     for (int i = 0; i < 4; ++i)

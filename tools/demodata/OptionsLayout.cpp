@@ -15,9 +15,10 @@ constexpr int kPanelX = 212, kPanelY = 44;
 constexpr int kSoundY = 236, kMusicY = 304; // slider row centres
 constexpr int kBarX = 374, kBarW = 284;
 
+// The panel reaches below the in-game menu's, which the dialog opens over.
 Canvas DialogPanel()
 {
-    Canvas c = Panel(600, 680);
+    Canvas c = Panel(600, 716);
     c.Draw(Ribbon(520, 100), 40, 10);
     for (auto [glyph, y] : {std::pair{Glyph::Speaker, kSoundY}, std::pair{Glyph::Note, kMusicY}})
     {
@@ -58,18 +59,21 @@ Canvas Thumb()
     return c;
 }
 
+// The switches hold their captions in the 42-pixel font with room at both ends.
+constexpr int kSwitchW = 264;
+
 Canvas Switch(Face face, bool selected)
 {
-    Canvas c(240, 64);
+    Canvas c(kSwitchW, 64);
     Rgba fill = selected ? kGreen : kSlate;
-    c.Draw(ButtonFace(240, 64, fill, face), 0, 0);
+    c.Draw(ButtonFace(kSwitchW, 64, fill, face), 0, 0);
     return c;
 }
 
 Canvas SwitchShadow()
 {
-    Canvas c(240, 64);
-    c.FillRoundRect(4, 8, 232, 56, 22, RgbaOf(0x000000, 90));
+    Canvas c(kSwitchW, 64);
+    c.FillRoundRect(4, 8, kSwitchW - 8.0f, 56, 22, RgbaOf(0x000000, 90));
     return c;
 }
 
@@ -85,10 +89,10 @@ void WriteOptionsLayout(Output& out)
     f.Mark("main_options/window_type", 252, 480, 520, 44);
 
     // Every push button of the dialog draws this one shadow as its back image, at its place under the close
-    // button: a flat contact shadow below its lower edge, which the eight copies only darken.
+    // button: a flat contact shadow along its lower edge, which the eight copies only darken.
     Canvas shadow(60, 60);
     shadow.FillEllipse(30, 55, 20, 3, 0, RgbaOf(0x000000, 140));
-    f.Add("buttons/menu/menu_sh", 744, 54, shadow);
+    f.Add("buttons/menu/menu_sh", 742, 46, shadow);
     f.Add("buttons/menu/menu_in", 746, 52, IconButton(52, kRed, Glyph::Close, Face::Normal));
     f.Add("buttons/menu/menu_ac", 746, 52, IconButton(52, kRed, Glyph::Close, Face::Over));
     f.Add("buttons/close/ok_in", 402, 622, ButtonFace(220, 78, kGreen, Face::Normal));
@@ -125,8 +129,8 @@ void WriteOptionsLayout(Output& out)
         const char* back;
         int x;
     };
-    for (const Toggle& t : {Toggle{"window", "window_in", "window_sh", 262},
-                            Toggle{"fullscreen", "main_menu_in", "main_menu_sh", 522}})
+    for (const Toggle& t : {Toggle{"window", "window_in", "window_sh", 244},
+                            Toggle{"fullscreen", "main_menu_in", "main_menu_sh", 516}})
     {
         const std::string base = std::string("main_options/") + t.folder + "/";
         f.Add(base + t.back, t.x, 540, SwitchShadow());

@@ -34,19 +34,27 @@ Canvas Header()
     c.FillRect(0, 196, 1024, 8, kGoldDark);
     c.FillRect(0, 196, 1024, 3, kGold);
     c.Draw(Ribbon(480, 108), 272, 14);
-    // The gem counter's plate at the right end.
-    FillRoundGradient(c, 764, 30, 240, 84, 36, palette::kPanel, kDeep);
-    c.StrokeRoundRect(766, 32, 236, 80, 34, 3, kGold);
-    DrawGlyphShadowed(c, Glyph::Gem, 806, 72, 56, palette::kGem);
     return c;
 }
 
+// The list shows three plates (the shop scrolls 105 a plate with three in view): the footer begins right
+// below the third and before the fourth, and the plates pass under it.
+constexpr int kFooterY = 510, kFooterH = 768 - kFooterY;
+// The gem counter's plate in the footer, above the way to the gem shop: the count is written in the 80-pixel
+// caption font, so its place holds five digits beside the gem.
+constexpr int kGemPlateX = 322, kGemPlateY = 536, kGemPlateW = 380, kGemPlateH = 96;
+constexpr int kGemTextX = kGemPlateX + 96, kGemTextW = kGemPlateW - 108;
+
 Canvas Footer()
 {
-    Canvas c(1024, 148);
-    c.GradientRect(0, 0, 1024, 148, RgbaOf(0x24344F), RgbaOf(0x111B2C));
+    Canvas c(1024, kFooterH);
+    c.GradientRect(0, 0, 1024, kFooterH, RgbaOf(0x24344F), RgbaOf(0x111B2C));
     c.FillRect(0, 0, 1024, 8, kGoldDark);
     c.FillRect(0, 5, 1024, 3, kGold);
+    const float x = kGemPlateX, y = kGemPlateY - kFooterY;
+    FillRoundGradient(c, x, y, kGemPlateW, kGemPlateH, 40, palette::kPanel, kDeep);
+    c.StrokeRoundRect(x + 2, y + 2, kGemPlateW - 4.0f, kGemPlateH - 4.0f, 38, 3, kGold);
+    DrawGlyphShadowed(c, Glyph::Gem, x + 50, y + kGemPlateH / 2.0f, 56, palette::kGem);
     return c;
 }
 
@@ -60,11 +68,22 @@ Canvas Plate()
     return c;
 }
 
-// Inactive and active tab faces; the bar stands the tabs on the bottom edge of the active one.
+// Inactive and active tab faces; the bar stands the tabs on the bottom edge of the active one. The selected
+// tab writes its label in the 42-pixel font at 1.1 times, up to its 211-wide box: the faces are wider than
+// the 200 between tabs, so neighbours overlap a little and the selected one lies on top. A clear strip at
+// the bottom stands the faces on the header's gold rule instead of over it.
+Canvas TabFace(Rgba fill, Face face)
+{
+    constexpr int kW = 228, kH = 60, kStrip = 4;
+    Canvas c(kW, kH + kStrip);
+    c.Draw(ButtonFace(kW, kH, fill, face), 0, 0);
+    return c;
+}
+
 void Tabs(Folder& f)
 {
-    f.Add("tabs/up_button_in", 202, 136, ButtonFace(196, 64, kSlate, Face::Normal));
-    f.Add("tabs/up_button_ac", 202, 136, ButtonFace(196, 64, palette::kButton, Face::Over));
+    f.Add("tabs/up_button_in", 186, 136, TabFace(kSlate, Face::Normal));
+    f.Add("tabs/up_button_ac", 186, 136, TabFace(palette::kButton, Face::Over));
 }
 
 Canvas BuyButton(Face face)
@@ -77,11 +96,12 @@ void UpgradeShop(Output& out)
     Folder f(out, "td/shop");
     f.Add("background", kWideX, 0,
           Backdrop(kWideW, 768, 9, RgbaOf(0x0E1A33), RgbaOf(0x3C4F6E), RgbaOf(0x16243A)));
-    Canvas list(880, 430);
-    FillRoundGradient(list, 0, 0, 880, 430, 20, RgbaOf(0x0B1020, 200), RgbaOf(0x0B1020, 160));
+    Canvas list(880, kFooterY - 196 + 8);
+    FillRoundGradient(list, 0, 0, 880, kFooterY - 196 + 8.0f, 20, RgbaOf(0x0B1020, 200),
+                      RgbaOf(0x0B1020, 160));
     f.Add("list_back", 20, 196, list);
     f.Add("back_header", 0, 0, Header());
-    f.Add("back_footer", 0, 620, Footer());
+    f.Add("back_footer", 0, kFooterY, Footer());
 
     f.Add("item_plate/Layer_1", kPlateX, kPlateY, Plate());
     Canvas starWell = Well(214, 30);
@@ -119,7 +139,7 @@ void UpgradeShop(Output& out)
     f.Add("button/gem_shop0", 470, 656, IconButton(84, palette::kGem, Glyph::GemPlus, Face::Normal));
     f.Add("button/gem_shop1", 470, 656, IconButton(84, palette::kGem, Glyph::GemPlus, Face::Normal));
     f.Mark("text/caption", 297, 20, 430, 72);
-    f.Mark("text/gems", 830, 32, 170, 80);
+    f.Mark("text/gems", kGemTextX, kGemPlateY + 6, kGemTextW, kGemPlateH - 12);
     f.Finish();
 }
 

@@ -52,12 +52,17 @@ int gemCount()
 }
 
 // A text on the board, centred on the middle of a layout rectangle (where it stays when the layout lacks it).
+// Its box is at least boxWidth wide and as wide as the rectangle: a place made for a longer text (a gem count
+// of five digits in the caption font) keeps it on one line instead of breaking it within the narrower box.
 layer::TextLayer* centredText(file::ImageContainer* layout, const wchar_t* rectName, const std::wstring& text,
                               float boxWidth)
 {
+    const base::ImageInfo* rect = findPsdLayer(layout, rectName);
+    if (rect != nullptr)
+        boxWidth = std::max(boxWidth, static_cast<float>(rect->mRect[2]));
     auto* label = new layer::TextLayer(boardFont(TDBoardFont::Main80), text, boxWidth, 0.0f, 2, false);
     label->SetAlignment(2, 2);
-    if (const base::ImageInfo* rect = findPsdLayer(layout, rectName))
+    if (rect != nullptr)
         label->SetPosition(math::Point3(static_cast<float>(rect->mRect[0]) + rect->mRect[2] * 0.5f,
                                         static_cast<float>(rect->mRect[1]) + rect->mRect[3] * 0.5f, 0.0f));
     return label;

@@ -1,0 +1,321 @@
+// Every text of every screen at its longest: the longest name a player may type, 99999 gems and money, 100
+// lives and the longest level title in every mode. Each text the screens draw is measured with the demo
+// data's own fonts as it is drawn: it lies on the screen at both logical widths, it keeps to one line unless
+// its place is tall enough for more, and it stays inside its place (a window's text rectangle, a button's
+// face) with room at the ends.
+#include "Core/Render/BMFont.h"
+#include "Core/Render/DrawParam.h"
+#include "Core/Render/Graphics.h"
+#include "Core/Render/Image.h"
+#include "Core/Layer/ImageLayer.h"
+#include "Core/Layer/TextLayer.h"
+#include "Core/Render/TextLayout.h"
+#include "Core/Render/VertexFormat.h"
+#include "Core/Widget/FrameManager.h"
+#include "Source/TD/Data/TDEconomy.h"
+#include "Source/TD/Data/TDProfile.h"
+#include "Source/TD/Game.h"
+#include "Source/TD/HUD/Controls/HUDButton.h"
+#include "Source/TD/HUD/Controls/HUDTabBar.h"
+#include "Source/TD/HUD/HUD.h"
+#include "Source/TD/HUD/HUDWindow.h"
+#include "Source/TD/HUD/Menus/HUDMenuWindow.h"
+#include "Source/TD/HUD/Select/HUDLevelSelect.h"
+#include "Source/TD/HUD/Shops/HUDShopWindow.h"
+#include "Source/TD/HUD/TDScreenContext.h"
+#include "Source/TD/Harness/TDGameHarness.h"
+#include "Source/TD/Layout/LayoutScreens.h"
+#include "Source/TD/Map/TDMap.h"
+#include "Source/TD/Sprites/TDFrameEntry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using tdtest::GameHarness;
+
+const std::wstring kLongestName(16, L'W');
+
+// One text as drawn: where its block landed on the logical screen and how many lines it took.
+struct DrawnText
+{
+    std::wstring text;
+    TDBoardFont font;
+    float wrapWidth = 0.0f;
+    int lines = 0;
+    float lineHeight = 0.0f;
+    math::Rect box; // x, y, width, height
+};
+
+std::string narrow(const std::wstring& text)
+{
+    std::string out;
+    for (wchar_t c : text)
+        out.push_back(c < 128 ? static_cast<char>(c) : '?');
+    return out;
+}
+
+std::string describe(const DrawnText& d)
+{
+    std::ostringstream s;
+    s << "\"" << narrow(d.text) << "\" (font " << static_cast<int>(d.font) << ", " << d.lines
+      << " line(s), wrap " << d.wrapWidth << ") at x " << d.box.x << ".." << d.box.x + d.box.width << ", y "
+      << d.box.y << ".." << d.box.y + d.box.height;
+    return s.str();
+}
+
+// A board font that lays out and draws through the real one and writes down every text it draws.
+class MeasuringFont final : public render::Font
+{
+public:
+    MeasuringFont(CountedHandle<render::Font> inner, TDBoardFont kind, std::vector<DrawnText>& out)
+        : mInner(std::move(inner)), mKind(kind), mOut(out)
+    {
+        mBase = mInner->mBase;
+        mLineHeight = mInner->mLineHeight;
+        mLineGap = mInner->mLineGap;
+    }
+
+    VNResultEnum DrawText(render::Graphics* graphics, render::DrawTextParam* param, const std::wstring* text,
+                          const render::TextLayout* layout, float* outSize) override
+    {
+        const VNResultEnum r = mInner->DrawText(graphics, param, text, layout, outSize);
+        if (graphics == nullptr || r != VN_OK || text->empty())
+            return r;
+        DrawnText d;
+        d.text = *text;
+        d.font = mKind;
+        d.wrapWidth = layout ? layout->mWidth : 0.0f;
+        d.lineHeight = mInner->GetLineAdvance();
+        std::vector<render::TextLine> lines;
+        if (auto* bm = dynamic_cast<render::BMFont*>(mInner.Get()))
+            bm->LayoutLines(*text, layout ? *layout : render::TextLayout(), lines);
+        d.lines = static_cast<int>(lines.size());
+        param->mWidth = outSize[0];
+        param->mHeight = outSize[1];
+        render::SVertex2D corners[2] = {};
+        corners[1].x = outSize[0];
+        corners[1].y = outSize[1];
+        EXPECT_EQ(param->TransformVertices(corners, render::SVertex2D::Format(), 2), VN_OK);
+        d.box = math::Rect(std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
+                           std::abs(corners[1].x - corners[0].x), std::abs(corners[1].y - corners[0].y));
+        // A layout that reports its block width instead of its widest line: the lines stand within the block
+        // as aligned.
+        float widest = 0.0f;
+        for (const render::TextLine& line : lines)
+            widest = std::max(widest, line.x + line.width);
+        if (outSize[0] > 0.0f && widest > 0.0f && widest < outSize[0])
+        {
+            const float scale = d.box.width / outSize[0];
+            const float ink = widest * scale;
+            const int align = layout ? layout->mAlign : 0;
+            if (align == 1)
+                d.box.x += d.box.width - ink;
+            else if (align == 2 || align == 3)
+                d.box.x += (d.box.width - ink) * 0.5f;
+            d.box.width = ink;
+        }
+        mOut.push_back(d);
+        return r;
+    }
+    bool HasGlyph(uint32_t c) const override { return mInner->HasGlyph(c); }
+    VNResultEnum Release() override { return VN_OK; }
+    VNResultEnum DoLoad() override { return VN_OK; }
+    VNResultEnum DoUnload() override { return VN_OK; }
+
+private:
+    CountedHandle<render::Font> mInner;
+    TDBoardFont mKind;
+    std::vector<DrawnText>& mOut;
+};
+
+// The game board with each of its fonts measured while this lives; screens made meanwhile take these fonts.
+class MeasuringBoard final : public TDScreenContext
+{
+public:
+    MeasuringBoard() : mBoard(TDScreenContext::current())
+    {
+        for (int i = 0; i < kBoardFontCount; ++i)
+            if (CountedHandle<render::Font> real = mBoard ? mBoard->getFont(static_cast<TDBoardFont>(i))
+                                                          : CountedHandle<render::Font>())
+                mFonts.push_back(std::make_unique<MeasuringFont>(real, static_cast<TDBoardFont>(i), drawn));
+            else
+                mFonts.push_back(nullptr);
+        TDScreenContext::setCurrent(this);
+    }
+    ~MeasuringBoard() { TDScreenContext::setCurrent(mBoard); }
+    MeasuringBoard(const MeasuringBoard&) = delete;
+    MeasuringBoard& operator=(const MeasuringBoard&) = delete;
+
+    CountedHandle<render::Font> getFont(TDBoardFont kind) const override
+    {
+        // A handle without a counter: the font is this board's and is not released through it.
+        return CountedHandle<render::Font>(mFonts[static_cast<int>(kind)].get(), nullptr);
+    }
+    int getPointerX() const override { return mBoard ? mBoard->getPointerX() : 0; }
+    int getPointerY() const override { return mBoard ? mBoard->getPointerY() : 0; }
+    layer::Layer* getRootLayer() const override { return mBoard ? mBoard->getRootLayer() : nullptr; }
+
+    std::vector<DrawnText> drawn;
+
+private:
+    TDScreenContext* mBoard;
+    std::vector<std::unique_ptr<MeasuringFont>> mFonts;
+};
+
+// A text of six words or more is a sentence, which its place may break into lines; so may a text whose
+// window place is at least two lines high. Names, numbers, titles and captions keep to one line.
+bool mayWrap(const DrawnText& d, const std::vector<math::Rect>& tallPlaces)
+{
+    if (std::count(d.text.begin(), d.text.end(), L' ') >= 5 || d.text.find(L'\n') != std::wstring::npos)
+        return true;
+    const float cx = d.box.x + d.box.width * 0.5f, cy = d.box.y + d.box.height * 0.5f;
+    return std::any_of(tallPlaces.begin(), tallPlaces.end(),
+                       [&](const math::Rect& r)
+                       {
+                           return r.height >= 2.0f * d.lineHeight && cx >= r.x && cx <= r.x + r.width &&
+                                  cy >= r.y && cy <= r.y + r.height;
+                       });
+}
+
+// The rectangle of a picture of a window as the window draws it (its offset and scale about the centre).
+math::Rect placed(const HUDWindow& window, const math::Rect& r)
+{
+    const float cx = 512.0f, cy = 384.0f;
+    return math::Rect((r.x + window.mOffsetX - cx) * window.mScale + cx,
+                      (r.y + window.mOffsetY - cy) * window.mScale + cy, r.width * window.mScale,
+                      r.height * window.mScale);
+}
+
+// Half the carousel's card spacing: texts centred farther from the middle belong to neighbour cards.
+constexpr float kCarouselHalf = 160.0f;
+// Room a button's caption leaves at each end of its face.
+constexpr float kButtonMargin = 10.0f;
+
+class LayoutExtremes : public testing::TestWithParam<layouttest::Screen>
+{
+};
+
+TEST_P(LayoutExtremes, EveryTextFitsItsPlaceOnBothScreenWidths)
+{
+    GameHarness harness;
+    ASSERT_TRUE(harness.start());
+    TDMap* map = harness.map();
+    MeasuringBoard board;
+    map->mHud->setFont(boardFont(TDBoardFont::Main42_3));
+    map->mProfile->createProfile(layouttest::longestName());
+    layouttest::playWithExtremes(harness);
+    GetParam().open(harness);
+    harness.step(300);
+    // A result may have paid gems: back to the largest count.
+    layouttest::setExtremes(harness);
+    harness.step();
+    board.drawn.clear();
+    harness.step();
+    ASSERT_FALSE(board.drawn.empty());
+    HUDWindow* top = map->mHud->topWindow();
+    std::vector<math::Rect> places;
+    if (top != nullptr)
+        for (const auto& [name, rect] : top->mTextRects)
+            places.push_back(placed(*top, rect->mRect));
+
+    for (const DrawnText& d : board.drawn)
+    {
+        SCOPED_TRACE(describe(d));
+        // Nothing crosses the edge of the narrowest or of the widest screen. The episode carousel's
+        // neighbour cards peek in from past the edges by design; the card in the middle is held to it.
+        const bool peeking = std::fabs(d.box.x + d.box.width * 0.5f - 512.0f) > kCarouselHalf;
+        for (const float width : {1024.0f, 1366.0f})
+        {
+            if (GetParam().carousel && peeking)
+                break;
+            const float left = (1024.0f - width) * 0.5f;
+            EXPECT_GE(d.box.x, left) << "at width " << width;
+            EXPECT_LE(d.box.x + d.box.width, left + width) << "at width " << width;
+            EXPECT_GE(d.box.y, 0.0f);
+            EXPECT_LE(d.box.y + d.box.height, 768.0f);
+        }
+        if (!mayWrap(d, places))
+            EXPECT_EQ(d.lines, 1) << "broken into lines";
+    }
+
+    if (top == nullptr)
+        return;
+    auto drawnAs = [&](const std::wstring& text, const math::Rect& within)
+    {
+        for (const DrawnText& d : board.drawn)
+        {
+            const float cx = d.box.x + d.box.width * 0.5f, cy = d.box.y + d.box.height * 0.5f;
+            if (d.text == text && cx >= within.x && cx <= within.x + within.width && cy >= within.y &&
+                cy <= within.y + within.height)
+                return &d;
+        }
+        return static_cast<const DrawnText*>(nullptr);
+    };
+    // A window's text keeps inside its rectangle across (a block of lines also down).
+    for (const auto& [name, text] : top->mTexts)
+    {
+        const auto rect = top->mTextRects.find(name);
+        if (rect == top->mTextRects.end() || text.empty())
+            continue;
+        const math::Rect r = placed(*top, rect->second->mRect);
+        const DrawnText* d = drawnAs(text, r);
+        if (d == nullptr)
+            continue;
+        SCOPED_TRACE(describe(*d));
+        EXPECT_GE(d->box.x, r.x - 0.5f) << narrow(name);
+        EXPECT_LE(d->box.x + d->box.width, r.x + r.width + 0.5f) << narrow(name);
+        if (d->lines > 1)
+            EXPECT_LE(d->box.height, r.height + 0.5f) << narrow(name) << ": its lines run out of the place";
+    }
+    // A tab's label leaves room at both ends of its face, both zoomed alike when the tab is selected.
+    HUDTabBar* tabs = nullptr;
+    if (auto* shop = dynamic_cast<HUDShopWindow*>(top))
+        tabs = shop->mTabs;
+    else if (auto* levels = dynamic_cast<HUDLevelSelect*>(top))
+        tabs = levels->mTabBar;
+    if (tabs != nullptr)
+        for (const HUDTab* tab : tabs->mTabs)
+        {
+            const render::Image* face = tab->mActive->GetImage();
+            if (face == nullptr || !tab->mEnabled)
+                continue;
+            const math::Point3& anchor = tab->mRoot->GetPosition();
+            const float width = static_cast<float>(face->GetWidth()) * tab->mScale;
+            const float height = static_cast<float>(face->GetHeight()) * tab->mScale;
+            const DrawnText* d =
+                drawnAs(tab->mLabel->GetText(), math::Rect(anchor.x - width * 0.5f, anchor.y - height, width, height));
+            ASSERT_NE(d, nullptr) << narrow(tab->mLabel->GetText());
+            SCOPED_TRACE(describe(*d));
+            EXPECT_LE(d->box.width, width - 2.0f * kButtonMargin * tab->mScale);
+        }
+    // A child button's caption, grown with the hover zoom, leaves room at both ends of its face.
+    if (auto* menu = dynamic_cast<HUDMenuWindow*>(top))
+        for (const HUDButtonOver* button : menu->mChildButtons)
+        {
+            if (!button->mVisible || button->mLabel.empty())
+                continue;
+            if (button->mNormal == nullptr)
+                continue;
+            const math::Rect face = button->mNormal->mRect;
+            const DrawnText* d = drawnAs(button->mLabel, face);
+            if (d == nullptr)
+                continue;
+            SCOPED_TRACE(describe(*d));
+            EXPECT_LE(d->box.width / button->mScale * 1.1f, face.width - 2.0f * kButtonMargin)
+                << narrow(button->mName);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTheirLongest, LayoutExtremes, testing::ValuesIn(layouttest::screens()),
+                         [](const testing::TestParamInfo<layouttest::Screen>& info) { return info.param.name; });
+
+} // namespace
