@@ -33,7 +33,10 @@ constexpr float kCountdownWidth = 330;
 struct Box
 {
     float left, top, right, bottom;
-    bool Overlaps(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+    bool Overlaps(const Box& o) const
+    {
+        return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+    }
 };
 
 // The HUD's counters along the top, its spell bar at the bottom left and its play buttons at the bottom right
@@ -363,8 +366,8 @@ private:
         return false;
     }
 
-    // Where the next-wave markers stand (at their spawn points pulled onto the screen, y from 100 to 616) with
-    // the countdown ("Next wave in 30") written beside each, towards the middle, 42 high and at most
+    // Where the next-wave markers stand (at their spawn points pulled onto the screen, y from 100 to 616)
+    // with the countdown ("Next wave in 30") written beside each, towards the middle, 42 high and at most
     // kCountdownWidth wide; a second marker of a group writes its countdown 25 higher.
     std::vector<Box> WaveLabels() const
     {
@@ -379,9 +382,10 @@ private:
                 continue;
             const float mx = std::min(std::clamp(p.x, 0.0f, 1024.0f), 1024.0f - 52),
                         my = std::clamp(p.y, 100.0f, 616.0f);
-            const float textLeft = mx < 512 ? mx : mx - 58 - kCountdownWidth,
-                        textRight = mx < 512 ? mx + 84 + kCountdownWidth : mx + 52;
-            boxes.push_back({textLeft, my - raised, textRight, my + 52});
+            const float textLeft = mx < 512 ? mx + 58 : mx - 58 - kCountdownWidth,
+                        textRight = mx < 512 ? mx + 58 + kCountdownWidth : mx - 58;
+            boxes.push_back({mx, my, mx + 52, my + 52});
+            boxes.push_back({textLeft, my + 26 - 21 - raised, textRight, my + 26 + 21});
         }
         return boxes;
     }
@@ -399,12 +403,12 @@ private:
         return RingClear(spot);
     }
 
-    // The game's ring menu around a spot (and a tower on it) puts its items on a ring of 80: a tower's n items
-    // (at most five: sell and four branches) every 360 / n degrees from below, the base towers of a build menu
-    // at their own quarters, a spot's price to its right. Within 150 of an edge of the screen (of x 874 on the
-    // right) they spread evenly over a half ring of 104 turned away from that edge. An item with its price
-    // above it and its add-on marks below takes up to 48 either way; none may leave the screen or lie on the
-    // HUD's bars and counters or on a wave marker's countdown.
+    // The game's ring menu around a spot (and a tower on it) puts its items on a ring of 80: a tower's n
+    // items (at most five: sell and four branches) every 360 / n degrees from below, the base towers of a
+    // build menu at their own quarters, a spot's price to its right. Within 150 of an edge of the screen (of
+    // x 874 on the right) they spread evenly over a half ring of 104 turned away from that edge. An item with
+    // its price above it and its add-on marks below takes up to 46 to either side and 48 up and down; none
+    // may leave the screen or lie on the HUD's bars and counters or on a wave marker's countdown.
     bool RingClear(PointF c) const
     {
         std::vector<float> angles = {0, 72, 90, 120, 144, 180, 216, 240, 270, 288};
@@ -430,7 +434,7 @@ private:
         {
             const float rad = a * 3.14159265f / 180.0f;
             const float x = c.x + std::sin(rad) * radius, y = c.y + std::cos(rad) * radius;
-            const Box item{x - 48, y - 48, x + 48, y + 48};
+            const Box item{x - 46, y - 48, x + 46, y + 48};
             if (item.left < 0 || item.right > 1024 || item.top < 0 || item.bottom > 768)
                 return false;
             for (const Box& hud : kHudBars)

@@ -1,8 +1,8 @@
 // The tutorial of level 1-1. A new player is taken through building on the first spot, starting the first
 // wave, casting the meteor on its enemies, calling the next wave early, upgrading the tower until it earns a
-// star (a branch upgrade: tier updates send no event) and going on alone. Every step is bound to episode 1, level 1
-// (shop -1), and its ids are among those a level start re-arms, so a step left unfinished shows again. The
-// first step waits for the unlock message of 1-1 to close, so it never lies over it.
+// star (a branch upgrade: tier updates send no event) and going on alone. Every step is bound to episode 1,
+// level 1 (shop -1), and its ids are among those a level start re-arms, so a step left unfinished shows
+// again. The first step waits for the unlock message of 1-1 to close, so it never lies over it.
 //
 // Each step's folder of "td/data/tutorial" holds a dark plate, an arrow where one helps, and a text place
 // (a layer without a picture) on the plate.
@@ -81,7 +81,8 @@ const std::vector<StringEntry> kStrings = {
     {"tutorial_choose", "Choose the dart tower in the menu. Towers cost money: yours is at the top."},
     {"tutorial_play", "Your tower fires on its own at enemies in its range. Press Play to let them come."},
     {"tutorial_spell", "Enemies on the road! Press the meteor, then the road just ahead of them."},
-    {"tutorial_call", "The first wave is over. Press the skull marker to call the next wave early and earn money."},
+    {"tutorial_call",
+     "The first wave is over. Press the skull marker to call the next wave early and earn money."},
     {"tutorial_upgrade", "Here is some money. Press your tower and buy upgrades until it earns a star."},
     {"tutorial_done", "Well done! Build more towers as money comes in. Press Play to go on."},
 };

@@ -1,8 +1,8 @@
-// Every ring menu the demo levels can open, laid out and drawn by the game's own menu, against what the player
-// must still see and press around it: no item (its icon, its add-on marks, its price) may lie on a bar, a
-// button or a counter of the HUD, or on a next-wave marker or the countdown written beside it; and on the
-// narrowest and on the widest logical screen every item stays on the screen. Also: the bonus icons under the
-// spots keep off the roads.
+// Every ring menu the demo levels can open, laid out and drawn by the game's own menu, against what the
+// player must still see and press around it: no item (its icon, its add-on marks, its price) may lie on a
+// bar, a button or a counter of the HUD, or on a next-wave marker or the countdown written beside it; and on
+// the narrowest and on the widest logical screen every item stays on the screen. Also: the bonus icons under
+// the spots keep off the roads.
 #include "Core/Render/Font.h"
 #include "Core/Render/Graphics.h"
 #include "Source/TD/Data/LocalStrings.h"
@@ -68,7 +68,8 @@ std::string describe(const Quad& q)
 
 Box boxOf(const math::Rect& r, const std::string& what)
 {
-    return {r.x, r.y, r.x + r.width, r.y + r.height, what + " " + describe({r.x, r.y, r.x + r.width, r.y + r.height})};
+    return {r.x, r.y, r.x + r.width, r.y + r.height,
+            what + " " + describe({r.x, r.y, r.x + r.width, r.y + r.height})};
 }
 
 // The screens the game fits to: the logical plane's visible part at the narrowest and the widest width.
@@ -103,12 +104,13 @@ std::vector<DemoLevel> demoLevels()
             int level = 0;
             if (std::sscanf(entry.path().filename().c_str(), "level_%d_%d.xml", &episode, &level) != 2)
                 continue;
-            const std::string name = (mode == kModeHardcore ? "hardcore " : "") + std::to_string(episode) + "-" +
-                                     std::to_string(level);
+            const std::string name = (mode == kModeHardcore ? "hardcore " : "") + std::to_string(episode) +
+                                     "-" + std::to_string(level);
             levels.push_back({mode, episode - 1, level - 1, name});
         }
     }
-    std::sort(levels.begin(), levels.end(), [](const DemoLevel& a, const DemoLevel& b)
+    std::sort(levels.begin(), levels.end(),
+              [](const DemoLevel& a, const DemoLevel& b)
               { return std::tie(a.mode, a.episode, a.level) < std::tie(b.mode, b.episode, b.level); });
     return levels;
 }
@@ -180,8 +182,8 @@ protected:
         return box;
     }
 
-    // The next-wave markers of every wave group as the waves put them up, and the countdown beside each at its
-    // widest (the whole count) and as "incoming". The countdown is written beside the marker towards the
+    // The next-wave markers of every wave group as the waves put them up, and the countdown beside each at
+    // its widest (the whole count) and as "incoming". The countdown is written beside the marker towards the
     // middle, centred on the marker's height, each further marker of a group 25 higher.
     std::vector<Box> waveMarks()
     {
@@ -238,7 +240,8 @@ protected:
 
     // The menu that open makes, centred where the map centres it, and then the same menu with fewer items,
     // down to one: a level that offers fewer towers or branches has such a ring, laid out anew.
-    void checkMenu(const std::string& where, const std::function<void(TDContextMenu&)>& open, float x, float y)
+    void checkMenu(const std::string& where, const std::function<void(TDContextMenu&)>& open, float x,
+                   float y)
     {
         std::size_t keep = 0;
         do
@@ -306,7 +309,8 @@ protected:
         ASSERT_NE(tower, nullptr) << where;
         if (!seen.insert({tower->mProto ? tower->mProto->id : 0, tower->mTierCount, tower->mBranch}).second)
             return;
-        checkMenu(where, [tower](TDContextMenu& menu) { menu.openTowerMenu(tower); }, tower->mX, tower->mY);
+        checkMenu(
+            where, [tower](TDContextMenu& menu) { menu.openTowerMenu(tower); }, tower->mX, tower->mY);
         std::vector<std::pair<int, float>> offers;
         {
             TDContextMenu menu(*map);
@@ -350,13 +354,14 @@ TEST_F(LayoutExtremes, NoRingItemOfAnySpotOrTowerLiesOnTheHudOrAWaveLabelOrOffTh
         {
             const float x = spot->mRect.x + spot->mRect.width * 0.5f;
             const float y = spot->mRect.y + spot->mRect.height * 0.5f;
-            const std::string where = level.name + " spot " + narrow(spot->mName) + " at (" + str(x) + "," +
-                                      str(y) + ")";
+            const std::string where =
+                level.name + " spot " + narrow(spot->mName) + " at (" + str(x) + "," + str(y) + ")";
             const TDBuildSpot* record = spot->mLink;
             if (record && (record->mCostGold != 0 || record->mCostReal != 0))
-                checkMenu(where + " buy menu", [spot](TDContextMenu& menu) { menu.openBuySpotMenu(spot); }, x,
-                          y);
-            checkMenu(where + " build menu", [spot](TDContextMenu& menu) { menu.openBuildMenu(spot); }, x, y);
+                checkMenu(
+                    where + " buy menu", [spot](TDContextMenu& menu) { menu.openBuySpotMenu(spot); }, x, y);
+            checkMenu(
+                where + " build menu", [spot](TDContextMenu& menu) { menu.openBuildMenu(spot); }, x, y);
             for (TDUnitProto* proto : map->mProtoTable->getProtos())
                 if (proto->type == 1)
                 {
@@ -414,8 +419,9 @@ TEST_F(LayoutExtremes, SpotBonusIconsKeepOffTheRoads)
                     const float dy = std::max({r.y - p.y, 0.0f, p.y - (r.y + r.height)});
                     nearest = std::min(nearest, std::hypot(dx, dy));
                 }
-                EXPECT_GE(nearest, kRoadReach) << "the icon " << describe({r.x, r.y, r.x + r.width, r.y + r.height})
-                                               << " of spot " << narrow(spot->mName);
+                EXPECT_GE(nearest, kRoadReach)
+                    << "the icon " << describe({r.x, r.y, r.x + r.width, r.y + r.height}) << " of spot "
+                    << narrow(spot->mName);
             }
     }
     EXPECT_GT(icons, 5) << "the demo levels have bonus spots";

@@ -31,9 +31,9 @@ TEST(TutorialGL, EachHintLiesAboveTheMapAndGoesWithItsStep)
     shown.save(std::string(CORV_SHOT_DIR) + "/tutorial_step0.png");
 
     // Each later hint, kept for a look (tutorial_step1.png ...).
-    const wchar_t* events[] = {L"tower_select",  L"tower_built",   L"game_play",      L"wave_1_spawned_2",
-                               L"spell_casted",  L"wave_vanish_1", L"wave_forced",    L"tower_upgraded",
-                               L"game_play"};
+    const wchar_t* events[] = {L"tower_select",     L"tower_built",    L"game_play",
+                               L"wave_1_spawned_2", L"spell_casted",   L"wave_vanish_1",
+                               L"wave_forced",      L"tower_upgraded", L"game_play"};
     int saved = 1;
     for (const wchar_t* event : events)
     {

@@ -190,7 +190,8 @@ TEST_F(GuidedFirstLevel, ANewPlayerFollowsEveryHintToVictory)
         if (std::wstring(hint.key) == L"tutorial_call")
         {
             EXPECT_TRUE(map->mWaves->mUnits.empty()) << "the first wave is gone";
-            EXPECT_EQ(map->mLives, map->mMaxLives) << "the first wave, played as the hints say, takes no life";
+            EXPECT_EQ(map->mLives, map->mMaxLives)
+                << "the first wave, played as the hints say, takes no life";
         }
         harness.step();
         expectStandsStill();

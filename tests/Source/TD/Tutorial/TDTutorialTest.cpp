@@ -222,8 +222,8 @@ TEST(Tutorial, NoHintPlateCoversABuildSpotOrTheTutorialsTower)
         const float right = left + plate->mRect[2], bottom = top + plate->mRect[3];
         for (const math::Rect& r : inSight)
             EXPECT_FALSE(left < r.x + r.width && r.x < right && top < r.y + r.height && r.y < bottom)
-                << std::string(step->mFolder.begin(), step->mFolder.end()) << " covers (" << r.x << ", " << r.y
-                << ")";
+                << std::string(step->mFolder.begin(), step->mFolder.end()) << " covers (" << r.x << ", "
+                << r.y << ")";
     }
 }
 
