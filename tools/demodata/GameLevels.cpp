@@ -540,9 +540,10 @@ std::vector<MapDesc> BuildMaps()
     }
     {
         // 2-1: two roads from the top corners join and run down to the bottom edge. (Roads enter from the top
-        // or low on the side: a wave marker's countdown runs along the road it stands on.)
+        // or low on the side: a wave marker's countdown runs along the road it stands on. Two markers of one
+        // group stand far enough apart that their countdowns, written towards the middle, do not meet.)
         MapBuilder m("e2_l1", 1);
-        int a = m.Spawn(160, -40), b = m.Spawn(860, -40), a1 = m.Point(300, 330), b1 = m.Point(760, 300),
+        int a = m.Spawn(60, -40), b = m.Spawn(960, -40), a1 = m.Point(300, 330), b1 = m.Point(760, 300),
             j = m.Point(520, 470), k = m.Point(520, 620), g = m.Goal(520, 808);
         m.Road({a, a1, j}, {10, -40});
         m.Road({b, b1, j}, {-10, 40});
@@ -591,8 +592,8 @@ std::vector<MapDesc> BuildMaps()
     {
         // 2-4: three roads, two from the west and one from the north.
         MapBuilder m("e2_l4", 1);
-        int a = m.Spawn(220, -40), b = m.Spawn(-40, 640), c = m.Spawn(720, -40), a1 = m.Point(300, 250),
-            b1 = m.Point(300, 570), j1 = m.Point(520, 410), c1 = m.Point(730, 220), j2 = m.Point(770, 420),
+        int a = m.Spawn(220, -40), b = m.Spawn(-40, 640), c = m.Spawn(900, -40), a1 = m.Point(300, 250),
+            b1 = m.Point(300, 570), j1 = m.Point(520, 410), c1 = m.Point(800, 220), j2 = m.Point(770, 420),
             g = m.Goal(1064, 450);
         m.Road({a, a1, j1}, {0, -30});
         m.Road({b, b1, j1}, {0, 30});
@@ -622,7 +623,7 @@ std::vector<MapDesc> BuildMaps()
     {
         // 3-2: three roads meet before the goal.
         MapBuilder m("e3_l2", 2);
-        int a = m.Spawn(160, -40), b = m.Spawn(-40, 640), c = m.Spawn(300, 808), a1 = m.Point(280, 230),
+        int a = m.Spawn(160, -40), b = m.Spawn(-40, 640), c = m.Spawn(340, 808), a1 = m.Point(280, 230),
             b1 = m.Point(260, 560), c1 = m.Point(420, 520), j = m.Point(560, 380), k = m.Point(800, 330),
             g = m.Goal(1064, 360);
         m.Road({a, a1, j}, {0, -40});
