@@ -341,16 +341,23 @@ protected:
         return player->shows(shot, kModal, "back", 0.75) && player->shows(shot, kModal, "button/b1_normal");
     }
 
-    // The hint whose plate shows, or "" when none does.
-    std::string HintShown(const Shot& shot)
+    // The hint that shows, or "" when none does: known by its plate and, where it has one, its arrow (hints
+    // share plates). Only a hint not seen yet or the last one seen is taken, so two hints with the same plate
+    // and arrow at different moments are told apart by their order.
+    std::string HintShown(const Shot& shot, const std::vector<std::string>& seen)
     {
         // The hint's text covers part of its plate.
         std::string best;
         double bestMatch = 0.6;
         for (const char* hint : kHints)
         {
-            const double match =
-                tdtest::layerMatch(shot, player->layer(kTutorial, std::string(hint) + "/plate"));
+            const bool last = !seen.empty() && seen.back() == hint;
+            if (!last && std::find(seen.begin(), seen.end(), hint) != seen.end())
+                continue;
+            double match = tdtest::layerMatch(shot, player->layer(kTutorial, std::string(hint) + "/plate"));
+            if (const auto arrow =
+                    tdtest::findLayoutLayer(player->dataRoot(), kTutorial, std::string(hint) + "/arrow"))
+                match = std::min(match, tdtest::layerMatch(shot, *arrow));
             if (match > bestMatch)
             {
                 bestMatch = match;
@@ -444,7 +451,7 @@ protected:
                     return false;
                 }
                 const auto now = std::chrono::steady_clock::now();
-                const std::string hint = HintShown(shot);
+                const std::string hint = HintShown(shot, seen);
                 if (!hint.empty())
                 {
                     // A hint asks once; it is asked again only when it stayed up a while (a missed press).

@@ -50,7 +50,7 @@ TEST(TutorialGL, EachHintLiesAboveTheMapAndGoesWithItsStep)
     // The first plate (dark, edged in gold) covered the grass above the road's bend; the arrow's shaft
     // crossed towards the spot; the skip button stood in the top right corner. None of it stays.
     for (const math::Point2 p :
-         {math::Point2(330.0f, 150.0f), math::Point2(509.0f, 368.0f), math::Point2(740.0f, 100.0f)})
+         {math::Point2(330.0f, 150.0f), math::Point2(560.0f, 352.0f), math::Point2(740.0f, 100.0f)})
     {
         SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
         EXPECT_NE(shown.at(p.x, p.y), hidden.at(p.x, p.y));
