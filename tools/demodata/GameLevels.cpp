@@ -23,10 +23,25 @@ PointF Bezier(PointF s, PointF c, PointF e, float t)
 // The reach of a canopy picture from its middle, and how far above the road's middle a unit walking on it
 // is drawn (its lane and its height).
 constexpr float kCanopyRadius = 60, kUnitReach = 64;
+// The road's painted surface and edge reach this far from its middle, with a margin.
+constexpr float kRoadReach = 38;
 // Above a spot stands its tower (the tallest reaches 122 up from the spot's middle); the pad reaches 29 down.
 constexpr float kTowerAbove = 122, kPadBelow = 29;
 // The widest wave countdown in the board's font (main_42_3).
 constexpr float kCountdownWidth = 330;
+
+struct Box
+{
+    float left, top, right, bottom;
+    bool Overlaps(const Box& o) const
+    {
+        return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+    }
+};
+
+// The HUD's counters along the top, its spell bar at the bottom left and its play buttons at the bottom right
+// (with a margin of 4).
+const Box kHudBars[] = {{0, 0, 1024, 66}, {0, 664, 456, 768}, {772, 692, 1024, 768}};
 
 // The HUD overlay covers a band along the top (its counters end at y 62), the spell bar at the bottom left
 // (from x 4 to 452, from y 668) and the play buttons at the bottom right (from x 776, from y 696): a spot is
@@ -79,26 +94,7 @@ public:
     // Spots beside the roads, spread over the map by farthest-point choice.
     void Spots(int count)
     {
-        std::vector<PointF> road = RoadSamples(6);
-        std::vector<PointF> candidates;
-        for (const MapLink& l : mMap.links)
-        {
-            std::vector<PointF> s = SampleLink(mMap, l, 45);
-            for (std::size_t i = 1; i + 1 < s.size(); ++i)
-            {
-                float dx = s[i + 1].x - s[i - 1].x, dy = s[i + 1].y - s[i - 1].y, len = std::hypot(dx, dy);
-                for (float side : {1.0f, -1.0f})
-                {
-                    PointF c{std::round(s[i].x - dy / len * 84 * side),
-                             std::round(s[i].y + dx / len * 84 * side)};
-                    if (c.x < 70 || c.x > 954 || c.y < 135 || c.y > 675)
-                        continue;
-                    if (NearRoad(road, c, 76))
-                        continue;
-                    candidates.push_back(c);
-                }
-            }
-        }
+        std::vector<PointF> candidates = SpotCandidates(84), fartherOut = SpotCandidates(112);
         while (static_cast<int>(mMap.spots.size()) < count)
         {
             int best = -1;
@@ -124,29 +120,37 @@ public:
         {
             if (SeenWhole({mMap.spots[i].x, mMap.spots[i].y}))
                 continue;
-            int best = -1;
-            float bestDistance = 112;
-            for (std::size_t k = 0; k < candidates.size(); ++k)
+            // Beside the road first; where nothing there is free, a little farther out.
+            PointF chosen{};
+            bool found = false;
+            for (const std::vector<PointF>* list : {&candidates, &fartherOut})
             {
-                if (!SeenWhole(candidates[k]))
-                    continue;
-                float d = 1e9f;
-                for (std::size_t j = 0; j < mMap.spots.size(); ++j)
-                    if (j != i)
-                        d = std::min(d, Dist(candidates[k], {mMap.spots[j].x, mMap.spots[j].y}));
-                if (d > bestDistance + 0.01f)
+                if (found)
+                    break;
+                float bestDistance = 112;
+                for (const PointF& c : *list)
                 {
-                    bestDistance = d;
-                    best = static_cast<int>(k);
+                    if (!SeenWhole(c))
+                        continue;
+                    float d = 1e9f;
+                    for (std::size_t j = 0; j < mMap.spots.size(); ++j)
+                        if (j != i)
+                            d = std::min(d, Dist(c, {mMap.spots[j].x, mMap.spots[j].y}));
+                    if (d > bestDistance + 0.01f)
+                    {
+                        bestDistance = d;
+                        chosen = c;
+                    }
                 }
+                found = bestDistance > 112;
             }
-            if (best < 0)
+            if (!found)
             {
                 mMap.spots.erase(mMap.spots.begin() + static_cast<std::ptrdiff_t>(i--));
                 continue;
             }
-            mMap.spots[i].x = candidates[static_cast<std::size_t>(best)].x;
-            mMap.spots[i].y = candidates[static_cast<std::size_t>(best)].y;
+            mMap.spots[i].x = chosen.x;
+            mMap.spots[i].y = chosen.y;
         }
     }
 
@@ -156,6 +160,30 @@ public:
         static SpotDesc scratch{0, 0};
         return i >= 0 && i < static_cast<int>(mMap.spots.size()) ? mMap.spots[static_cast<std::size_t>(i)]
                                                                  : scratch;
+    }
+
+    // Spot i to carry a bonus, or the next one after it (round the list) whose bonus icons, drawn under the
+    // spot from its middle to the right, stay off the roads; a spot with a bonus or a tower is passed over.
+    SpotDesc& Bonus(int i)
+    {
+        const std::vector<PointF> road = RoadSamples(4);
+        const int n = static_cast<int>(mMap.spots.size());
+        for (int k = 0; k < n; ++k)
+        {
+            SpotDesc& s = mMap.spots[static_cast<std::size_t>((i + k) % n)];
+            if (s.towerId != 0 || s.radiusMult != 1 || s.damageMult != 1 || s.incomeMult != 1)
+                continue;
+            bool clear = true;
+            for (const PointF& r : road)
+            {
+                const float dx = std::max({s.x - 20 - r.x, 0.0f, r.x - (s.x + 50)});
+                const float dy = std::max({s.y + 25 - r.y, 0.0f, r.y - (s.y + 58)});
+                clear = clear && std::hypot(dx, dy) > kRoadReach;
+            }
+            if (clear)
+                return s;
+        }
+        return Spot(i);
     }
 
     // Makes spot i one that must be bought.
@@ -303,6 +331,33 @@ private:
         return false;
     }
 
+    // Places `distance` from the road's middle on either side, every 45 units along each link, that are on
+    // the map and no nearer any other road.
+    std::vector<PointF> SpotCandidates(float distance) const
+    {
+        std::vector<PointF> road = RoadSamples(6);
+        std::vector<PointF> candidates;
+        for (const MapLink& l : mMap.links)
+        {
+            std::vector<PointF> s = SampleLink(mMap, l, 45);
+            for (std::size_t i = 1; i + 1 < s.size(); ++i)
+            {
+                float dx = s[i + 1].x - s[i - 1].x, dy = s[i + 1].y - s[i - 1].y, len = std::hypot(dx, dy);
+                for (float side : {1.0f, -1.0f})
+                {
+                    PointF c{std::round(s[i].x - dy / len * distance * side),
+                             std::round(s[i].y + dx / len * distance * side)};
+                    if (c.x < 70 || c.x > 954 || c.y < 135 || c.y > 675)
+                        continue;
+                    if (NearRoad(road, c, distance - 8))
+                        continue;
+                    candidates.push_back(c);
+                }
+            }
+        }
+        return candidates;
+    }
+
     bool NearSpot(PointF c, float distance) const
     {
         for (const SpotDesc& s : mMap.spots)
@@ -311,27 +366,83 @@ private:
         return false;
     }
 
-    // Whether a spot's pad and the tallest tower on it are neither under the HUD nor under a wave marker
-    // with its countdown. The marker stands at its spawn point pulled onto the screen (y from 100 to 616);
-    // the countdown ("Next wave in 30") is written beside it, towards the middle, 42 high and at most
-    // kCountdownWidth wide.
-    bool SeenWhole(PointF spot) const
+    // Where the next-wave markers stand (at their spawn points pulled onto the screen, y from 100 to 616)
+    // with the countdown ("Next wave in 30") written beside each, towards the middle, 42 high and at most
+    // kCountdownWidth wide; a second marker of a group writes its countdown 25 higher.
+    std::vector<Box> WaveLabels() const
     {
-        if (!ClearOfHud(spot))
-            return false;
-        const float left = spot.x - 56, right = spot.x + 56, top = spot.y - kTowerAbove - 4,
-                    bottom = spot.y + kPadBelow + 4;
+        std::vector<Box> boxes;
+        int spawns = 0;
+        for (const MapPoint& p : mMap.points)
+            spawns += p.spawn ? 1 : 0;
+        const float raised = 25.0f * static_cast<float>(std::max(spawns - 1, 0));
         for (const MapPoint& p : mMap.points)
         {
             if (!p.spawn)
                 continue;
             const float mx = std::min(std::clamp(p.x, 0.0f, 1024.0f), 1024.0f - 52),
                         my = std::clamp(p.y, 100.0f, 616.0f);
-            const float textLeft = mx < 512 ? mx : mx - 58 - kCountdownWidth,
-                        textRight = mx < 512 ? mx + 84 + kCountdownWidth : mx + 52;
-            const float textTop = std::min(my, my + 26 - 21), textBottom = std::max(my + 52, my + 26 + 21);
-            if (left < textRight && textLeft < right && top < textBottom && textTop < bottom)
+            const float textLeft = mx < 512 ? mx + 58 : mx - 58 - kCountdownWidth,
+                        textRight = mx < 512 ? mx + 58 + kCountdownWidth : mx - 58;
+            boxes.push_back({mx, my, mx + 52, my + 52});
+            boxes.push_back({textLeft, my + 26 - 21 - raised, textRight, my + 26 + 21});
+        }
+        return boxes;
+    }
+
+    // Whether a spot's pad and the tallest tower on it are neither under the HUD nor under a wave marker
+    // with its countdown, and whether the ring menu of the spot and of a tower on it keeps them free.
+    bool SeenWhole(PointF spot) const
+    {
+        if (!ClearOfHud(spot))
+            return false;
+        const Box whole{spot.x - 56, spot.y - kTowerAbove - 4, spot.x + 56, spot.y + kPadBelow + 4};
+        for (const Box& label : WaveLabels())
+            if (whole.Overlaps(label))
                 return false;
+        return RingClear(spot);
+    }
+
+    // The game's ring menu around a spot (and a tower on it) puts its items on a ring of 80: a tower's n
+    // items (at most five: sell and four branches) every 360 / n degrees from below, the base towers of a
+    // build menu at their own quarters, a spot's price to its right. Within 150 of an edge of the screen (of
+    // x 874 on the right) they spread evenly over a half ring of 104 turned away from that edge. An item with
+    // its price above it and its add-on marks below takes up to 46 to either side and 48 up and down; none
+    // may leave the screen or lie on the HUD's bars and counters or on a wave marker's countdown.
+    bool RingClear(PointF c) const
+    {
+        std::vector<float> angles = {0, 72, 90, 120, 144, 180, 216, 240, 270, 288};
+        float radius = 80;
+        if (c.y < 150 || c.y > 650 || c.x < 150 || c.x > 874)
+        {
+            radius = 104;
+            float start = 0;
+            if (c.y < 150)
+                start = 270;
+            if (c.y > 650)
+                start = 90;
+            if (c.x < 150)
+                start = 0;
+            if (c.x > 874)
+                start = 180;
+            angles.clear();
+            for (float step : {0, 45, 60, 90, 120, 135, 180})
+                angles.push_back(start + step);
+        }
+        const std::vector<Box> labels = WaveLabels();
+        for (float a : angles)
+        {
+            const float rad = a * 3.14159265f / 180.0f;
+            const float x = c.x + std::sin(rad) * radius, y = c.y + std::cos(rad) * radius;
+            const Box item{x - 46, y - 48, x + 46, y + 48};
+            if (item.left < 0 || item.right > 1024 || item.top < 0 || item.bottom > 768)
+                return false;
+            for (const Box& hud : kHudBars)
+                if (item.Overlaps(hud))
+                    return false;
+            for (const Box& label : labels)
+                if (item.Overlaps(label))
+                    return false;
         }
         return true;
     }
@@ -353,14 +464,20 @@ std::vector<MapDesc> BuildMaps()
 {
     std::vector<MapDesc> maps;
     {
-        // 1-1: one gentle road; the spot at (896, 563) is the one the tutorial points at.
+        // 1-1: one gentle road. The first spot is the one the tutorial points at: inside the bend, where one
+        // tower covers the road on both sides of it. The next four are placed by hand as well (the first
+        // session's tests press them); the last is chosen.
         MapBuilder m("e1_l1", 0);
         int a = m.Spawn(-40, 260), b = m.Point(250, 230), c = m.Point(520, 410), d = m.Point(760, 460),
             g = m.Goal(1064, 450);
         m.Road({a, b, c, d, g}, {-30, 50, -30, 15});
-        m.FixedSpot(896, 563);
+        m.FixedSpot(560, 500);
+        m.FixedSpot(936, 377);
+        m.FixedSpot(432, 468);
+        m.FixedSpot(673, 341);
+        m.FixedSpot(708, 529);
         m.Spots(6);
-        m.Gold(5, 40);
+        m.Gold(4, 40);
         m.Ambient(4);
         maps.push_back(m.Take());
     }
@@ -388,7 +505,7 @@ std::vector<MapDesc> BuildMaps()
         m.Road({b, b1, j}, {0, 40});
         m.Road({j, k, g}, {30, -30});
         m.Spots(9);
-        m.Spot(3).radiusMult = 1.3f;
+        m.Bonus(3).radiusMult = 1.3f;
         m.Gold(7, 50);
         m.Gold(8, 60);
         m.Ambient(4);
@@ -401,7 +518,7 @@ std::vector<MapDesc> BuildMaps()
             e = m.Point(620, 610), f = m.Point(780, 380), g = m.Goal(1064, 300);
         m.Road({a, b, c, d, e, f, g}, {0, -40, -60, -40, -60, 20});
         m.Spots(9);
-        m.Spot(4).damageMult = 5;
+        m.Bonus(4).damageMult = 5;
         m.Gold(7, 60);
         m.Gems(8, 3, 30);
         m.Ambient(4);
@@ -414,7 +531,7 @@ std::vector<MapDesc> BuildMaps()
             e = m.Point(180, 620), g = m.Goal(1064, 640);
         m.Road({a, b, c, d, e, g}, {-20, -90, 20, 90, 10});
         m.Spots(11);
-        m.Spot(5).incomeMult = 1.5f;
+        m.Bonus(5).incomeMult = 1.5f;
         m.Gold(9, 60);
         m.Gems(10, 4);
         m.OverRoad("##", 3, 2);
@@ -422,16 +539,18 @@ std::vector<MapDesc> BuildMaps()
         maps.push_back(m.Take());
     }
     {
-        // 2-1: two roads from both sides join and run down to the bottom edge.
+        // 2-1: two roads from the top corners join and run down to the bottom edge. (Roads enter from the top
+        // or low on the side: a wave marker's countdown runs along the road it stands on. Two markers of one
+        // group stand far enough apart that their countdowns, written towards the middle, do not meet.)
         MapBuilder m("e2_l1", 1);
-        int a = m.Spawn(-40, 300), b = m.Spawn(1064, 250), a1 = m.Point(300, 330), b1 = m.Point(760, 300),
+        int a = m.Spawn(60, -40), b = m.Spawn(960, -40), a1 = m.Point(300, 330), b1 = m.Point(760, 300),
             j = m.Point(520, 470), k = m.Point(520, 620), g = m.Goal(520, 808);
         m.Road({a, a1, j}, {10, -40});
         m.Road({b, b1, j}, {-10, 40});
         m.Road({j, k, g}, {30, 0});
         m.Spots(9);
         m.Spot(1).towerId = 40000;
-        m.Spot(4).radiusMult = 1.3f;
+        m.Bonus(4).radiusMult = 1.3f;
         m.Gold(7, 60);
         m.Gems(8, 5);
         m.Ambient(4);
@@ -440,28 +559,30 @@ std::vector<MapDesc> BuildMaps()
     {
         // 2-2: round a frozen lake, under a stone arch.
         MapBuilder m("e2_l2", 1);
-        int a = m.Spawn(-40, 400), b = m.Point(240, 380), c = m.Point(400, 180), d = m.Point(680, 200),
-            e = m.Point(840, 420), f = m.Point(620, 600), g = m.Goal(1064, 660);
-        m.Road({a, b, c, d, e, f, g}, {10, -30, -30, -40, -40, 40});
+        // The arch stands where the road runs straight down the east shore, so that it reads as an arch:
+        // a pillar either side of the road and the span over it.
+        int a = m.Spawn(-40, 400), b = m.Point(240, 380), c = m.Point(400, 180), d = m.Point(800, 200),
+            e = m.Point(820, 440), f = m.Point(620, 600), g = m.Goal(1064, 660);
+        m.Road({a, b, c, d, e, f, g}, {10, -30, -30, 0, -40, 40});
         m.Spots(9);
-        m.Spot(3).damageMult = 5;
+        m.Bonus(3).damageMult = 5;
         m.Gold(7, 70);
         m.Gems(8, 4, 40);
-        m.OverRoad("$arch", 1, 0);
+        m.OverRoad("$arch", 1, 3);
         m.Ambient(4);
         maps.push_back(m.Take());
     }
     {
         // 2-3: a second road comes from the north over a bridge; units on the bridge pass above the art.
         MapBuilder m("e2_l3", 1);
-        int a = m.Spawn(-40, 420), a1 = m.Point(260, 400), a2 = m.Point(620, 430), j = m.Point(820, 470),
+        int a = m.Spawn(-40, 640), a1 = m.Point(260, 440), a2 = m.Point(620, 430), j = m.Point(820, 470),
             g = m.Goal(1064, 450);
         int b = m.Spawn(400, -40), u1 = m.Point(425, 270, true), u2 = m.Point(470, 570),
             b2 = m.Point(700, 630);
         m.Road({a, a1, a2, j, g}, {0, 20, 10, 0});
         m.Road({b, u1, u2, b2, j}, {0, 10, 30, 30});
         m.Spots(10);
-        m.Spot(6).incomeMult = 1.5f;
+        m.Bonus(6).incomeMult = 1.5f;
         m.Gold(8, 70);
         m.Gems(9, 5);
         m.Bridge(5, 1);
@@ -471,15 +592,15 @@ std::vector<MapDesc> BuildMaps()
     {
         // 2-4: three roads, two from the west and one from the north.
         MapBuilder m("e2_l4", 1);
-        int a = m.Spawn(-40, 230), b = m.Spawn(-40, 580), c = m.Spawn(720, -40), a1 = m.Point(300, 250),
-            b1 = m.Point(300, 570), j1 = m.Point(520, 410), c1 = m.Point(730, 220), j2 = m.Point(770, 420),
+        int a = m.Spawn(220, -40), b = m.Spawn(-40, 640), c = m.Spawn(900, -40), a1 = m.Point(300, 250),
+            b1 = m.Point(300, 570), j1 = m.Point(520, 410), c1 = m.Point(800, 220), j2 = m.Point(770, 420),
             g = m.Goal(1064, 450);
         m.Road({a, a1, j1}, {0, -30});
         m.Road({b, b1, j1}, {0, 30});
         m.Road({c, c1, j2}, {0, 20});
         m.Road({j1, j2, g}, {20, 0});
         m.Spots(10);
-        m.Spot(2).radiusMult = 1.3f;
+        m.Bonus(2).radiusMult = 1.3f;
         m.Gold(8, 70);
         m.Gems(9, 6);
         m.Ambient(4);
@@ -492,7 +613,7 @@ std::vector<MapDesc> BuildMaps()
             e = m.Point(860, 600), g = m.Goal(1064, 300);
         m.Road({a, b, c, d, e, g}, {-30, 30, -30, 30, -30});
         m.Spots(10);
-        m.Spot(4).damageMult = 5;
+        m.Bonus(4).damageMult = 5;
         m.Gold(8, 70);
         m.Gems(9, 6);
         m.Canopies(3);
@@ -502,7 +623,7 @@ std::vector<MapDesc> BuildMaps()
     {
         // 3-2: three roads meet before the goal.
         MapBuilder m("e3_l2", 2);
-        int a = m.Spawn(-40, 200), b = m.Spawn(-40, 600), c = m.Spawn(300, 808), a1 = m.Point(280, 230),
+        int a = m.Spawn(160, -40), b = m.Spawn(-40, 640), c = m.Spawn(340, 808), a1 = m.Point(280, 230),
             b1 = m.Point(260, 560), c1 = m.Point(420, 520), j = m.Point(560, 380), k = m.Point(800, 330),
             g = m.Goal(1064, 360);
         m.Road({a, a1, j}, {0, -40});
@@ -510,7 +631,7 @@ std::vector<MapDesc> BuildMaps()
         m.Road({c, c1, j}, {0, 30});
         m.Road({j, k, g}, {-30, 0});
         m.Spots(10);
-        m.Spot(5).incomeMult = 1.5f;
+        m.Bonus(5).incomeMult = 1.5f;
         m.Gold(8, 80);
         m.Gems(9, 6);
         m.Ambient(4);
@@ -523,7 +644,7 @@ std::vector<MapDesc> BuildMaps()
             e = m.Point(512, 630), f = m.Point(820, 520), h = m.Point(830, 300), g = m.Goal(1064, 190);
         m.Road({a, b, c, d, e, f, h, g}, {0, -40, -30, -40, -40, -30, 0});
         m.Spots(11);
-        m.Spot(3).radiusMult = 1.3f;
+        m.Bonus(3).radiusMult = 1.3f;
         m.Gold(9, 80);
         m.Gems(10, 8);
         m.Ambient(5);
@@ -538,8 +659,8 @@ std::vector<MapDesc> BuildMaps()
         m.Road({b, b1, j}, {0, 40});
         m.Road({j, k, g}, {30, 0});
         m.Spots(10);
-        m.Spot(2).damageMult = 5;
-        m.Spot(3).incomeMult = 1.5f;
+        m.Bonus(2).damageMult = 5;
+        m.Bonus(3).incomeMult = 1.5f;
         m.Gold(8, 80);
         m.Gems(9, 8);
         m.Canopies(2);
@@ -582,7 +703,7 @@ std::vector<LevelDesc> BuildLevels()
                  0,
                  200,
                  2,
-                 {Wave(12, 1, 10, {{1, 0, 5, 2.2f}}), Wave(6, 1, 12, {{1, 0, 6, 1.8f}, {2, 0, 2, 2.5f, 5}}),
+                 {Wave(12, 1, 10, {{1, 0, 4, 5.0f}}), Wave(6, 1, 12, {{1, 0, 6, 1.8f}, {2, 0, 2, 2.5f, 5}}),
                   Wave(6, 1, 15, {{1, 0, 6, 1.5f}, {2, 0, 4, 1.8f, 3}}),
                   Wave(6, 1, 20, {{1, 1, 3, 2.5f}, {1, 0, 6, 1.3f, 2}, {2, 0, 3, 1.5f, 6}})}});
     l.push_back({0,

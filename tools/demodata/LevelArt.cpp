@@ -235,19 +235,36 @@ Layer Front(const MapDesc& map, const FrontDecor& f)
     }
     case 1:
     {
-        // A stone arch over the road: two pillars across the road and the span between them.
-        Canvas c(140, 150);
-        float ox = 70 - f.x, oy = 95 - f.y;
-        PointF a = at(0, -kRoad - 12), b = at(0, kRoad + 12);
+        // A stone arch over the road, which runs up the screen there: a pillar on either side, clear of the
+        // road's surface, and a curved span between their tops that units walk under.
+        Canvas c(160, 170);
+        float ox = 80 - f.x, oy = 120 - f.y;
+        PointF a = at(0, -kRoad - 14), b = at(0, kRoad + 14);
+        if (a.x > b.x)
+            std::swap(a, b);
+        const Rgba stone = RgbaOf(t.rock), shade = Lerp(RgbaOf(t.rock), RgbaOf(0), 0.25f);
+        auto span = [&](float u) // the span's middle line, u from 0 (left top) to 1 (right top)
+        {
+            const float x = a.x + (b.x - a.x) * u, y = a.y + (b.y - a.y) * u - 56;
+            return PointF{x + ox, y + oy - 34 * 4 * u * (1 - u)};
+        };
+        for (int k = 0; k < 24; ++k)
+        {
+            PointF p = span(k / 24.0f), q = span((k + 1) / 24.0f);
+            c.StrokeLine(p.x, p.y, q.x, q.y, 16, shade);
+            c.StrokeLine(p.x, p.y - 3, q.x, q.y - 3, 10, stone);
+            c.StrokeLine(p.x, p.y - 7, q.x, q.y - 7, 3, RgbaOf(0xD5D8DC));
+        }
         for (PointF p : {a, b})
         {
-            c.FillRoundRect(p.x + ox - 9, p.y + oy - 52, 18, 56, 4, RgbaOf(t.rock));
-            c.FillRoundRect(p.x + ox - 9, p.y + oy - 52, 6, 56, 3, RgbaOf(0xFFFFFF, 50));
+            c.FillEllipse(p.x + ox + 3, p.y + oy + 2, 12, 5, 0, RgbaOf(0x000000, 60));
+            c.FillRoundRect(p.x + ox - 9, p.y + oy - 60, 18, 62, 4, stone);
+            c.FillRoundRect(p.x + ox - 9, p.y + oy - 60, 6, 62, 3, RgbaOf(0xFFFFFF, 50));
+            c.FillRoundRect(p.x + ox - 12, p.y + oy - 64, 24, 8, 3, shade);
         }
-        c.StrokeLine(a.x + ox, a.y + oy - 52, b.x + ox, b.y + oy - 52, 16,
-                     Lerp(RgbaOf(t.rock), RgbaOf(0), 0.15f));
-        c.StrokeLine(a.x + ox, a.y + oy - 56, b.x + ox, b.y + oy - 56, 5, RgbaOf(0xD5D8DC));
-        return {f.name, static_cast<int>(f.x) - 70, static_cast<int>(f.y) - 95, c};
+        const PointF top = span(0.5f);
+        c.FillRoundRect(top.x - 7, top.y - 10, 14, 18, 3, RgbaOf(0xD5D8DC));
+        return {f.name, static_cast<int>(f.x) - 80, static_cast<int>(f.y) - 120, c};
     }
     case 2:
     {

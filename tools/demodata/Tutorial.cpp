@@ -1,8 +1,8 @@
-// The tutorial of level 1-1. A new player is taken through building on the spot at (896, 563), starting the
-// first wave, calling the next wave early, upgrading the tower until it earns a star (a branch upgrade: tier
-// updates send no event), casting the meteor and going on alone. Every step is bound to episode 1, level 1
-// (shop -1), and its ids are among those a level start re-arms, so a step left unfinished shows again. The
-// first step waits for the unlock message of 1-1 to close, so it never lies over it.
+// The tutorial of level 1-1. A new player is taken through building on the first spot, starting the first
+// wave, casting the meteor on its enemies, calling the next wave early, upgrading the tower until it earns a
+// star (a branch upgrade: tier updates send no event) and going on alone. Every step is bound to episode 1,
+// level 1 (shop -1), and its ids are among those a level start re-arms, so a step left unfinished shows
+// again. The first step waits for the unlock message of 1-1 to close, so it never lies over it.
 //
 // Each step's folder of "td/data/tutorial" holds a dark plate, an arrow where one helps, and a text place
 // (a layer without a picture) on the plate.
@@ -33,9 +33,6 @@ struct Arrow
     int tailX, tailY, tipX, tipY; // layout units; the tip touches what it shows
 };
 
-constexpr int kPlateW = 520;
-constexpr int kPlateH = 190;
-
 struct Step
 {
     int id;
@@ -43,35 +40,38 @@ struct Step
     const char* complete;
     const char* folder;
     const char* string;
-    int plateX, plateY; // the plate is kPlateW x kPlateH
+    int plateX, plateY, plateW, plateH;
     bool arrow;
     Arrow to;
     std::vector<Cmd> cmds;
     std::vector<Cmd> onComplete;
 };
 
-// The spot at (896, 563) is the first of 1-1 ("#0"); the play button's centre is (869, 730), the first
-// spell slot's (52, 718); the next-wave marker stands at the road's entrance on the left edge. The plates
-// keep clear of what the hint asks for, of the level name banner in the middle at the start and of the skip
-// button in the top right corner.
+// The spot the tutorial builds on is the first of 1-1 ("#0", at (560, 500), inside the road's bend); the play
+// button's centre is (869, 730), the first spell slot's (52, 718); the next-wave marker stands at the road's
+// entrance on the left edge. The plates lie on grass: above the road's first bend, in the meadow at the
+// bottom left or, for the upgrade, at the top right; off every build spot, off what the hint asks for and
+// off the skip button in the top right. No arrow's picture covers what it points at.
 // Every step stands the level still ("pause") and lets through only what it asks for ("blockUI": 2 keeps
-// the play button, the early call and the spells shut, 1 opens the play button, 3 the early call), so a hint
-// is never overtaken by the waves; after the first Play the lock stays at 1 until the wave is cleared, so no
-// early call or spell jumps ahead of its hint.
+// the play button, the early call and the spells shut, 1 opens the play button, 3 the early call). After the
+// first Play the lock stays at 1 until the wave is over, so no early call jumps ahead of its hint; the spell
+// hint comes while the first wave walks (once its second unit is on the road), so that the meteor has
+// enemies to hit, and lets the wave walk on once cast. The steps are listed in the order they come.
 // clang-format off
 const std::vector<Step> kSteps = {
-    {0, "unlock_window_close", "tower_select", "build", "tutorial_build", 250, 450, true, {778, 540, 858, 556},
-     {{"pause", 1}, {"blockUI", 2}, {"spot", 0}}, {}},
-    {1, "tower_select", "tower_built", "choose", "tutorial_choose", 480, 135, false, {}, {}, {{"spot", -1}}},
-    {2, "tower_built", "game_play", "play", "tutorial_play", 330, 470, true, {822, 644, 866, 704},
+    {0, "unlock_window_close", "tower_select", "build", "tutorial_build", 90, 70, 520, 190, true,
+     {560, 262, 560, 442}, {{"pause", 1}, {"blockUI", 2}, {"spot", 0}}, {}},
+    {1, "tower_select", "tower_built", "choose", "tutorial_choose", 90, 70, 520, 190, false, {}, {},
+     {{"spot", -1}}},
+    {2, "tower_built", "game_play", "play", "tutorial_play", 10, 430, 370, 230, true, {382, 650, 862, 690},
      {{"pause", 1}, {"blockUI", 1}}, {}},
-    {3, "wave_vanish_1", "wave_forced", "call", "tutorial_call", 130, 330, true, {150, 350, 58, 302},
+    {5, "wave_1_spawned_2", "spell_casted", "spell", "tutorial_spell", 10, 430, 370, 230, true,
+     {60, 640, 54, 684}, {{"resetSpell", 0}, {"pause", 1}, {"blockUI", 0}}, {{"pause", 0}, {"blockUI", 1}}},
+    {3, "wave_vanish_1", "wave_forced", "call", "tutorial_call", 10, 430, 370, 230, true, {80, 428, 36, 322},
      {{"pause", 1}, {"blockUI", 3}}, {{"blockUI", 0}}},
-    {4, "wave_forced", "tower_upgraded", "upgrade", "tutorial_upgrade", 190, 80, false, {},
+    {4, "wave_forced", "tower_upgraded", "upgrade", "tutorial_upgrade", 620, 135, 400, 170, false, {},
      {{"addMoney", 150}, {"pause", 1}, {"blockUI", 2}}, {}},
-    {5, "tower_upgraded", "spell_casted", "spell", "tutorial_spell", 120, 430, true, {110, 622, 62, 684},
-     {{"resetSpell", 0}, {"pause", 1}, {"blockUI", 0}}, {}},
-    {6, "spell_casted", "game_play", "done", "tutorial_done", 250, 280, true, {780, 474, 864, 704},
+    {6, "tower_upgraded", "game_play", "done", "tutorial_done", 10, 430, 370, 230, true, {382, 650, 862, 690},
      {{"pause", 1}, {"blockUI", 1}}, {{"blockUI", 0}}},
 };
 // clang-format on
@@ -81,12 +81,10 @@ const std::vector<StringEntry> kStrings = {
     {"tutorial_build", "Enemies will soon walk this road. Press the build spot the arrow shows."},
     {"tutorial_choose", "Choose the dart tower in the menu. Towers cost money: yours is at the top."},
     {"tutorial_play", "Your tower fires on its own at enemies in its range. Press Play to let them come."},
+    {"tutorial_spell", "Enemies on the road! Press the meteor, then the road just ahead of them."},
     {"tutorial_call",
-     "Wave cleared! Press the skull marker at the road's entrance to call the next wave early "
-     "and earn money."},
+     "The first wave is over. Press the skull marker to call the next wave early and earn money."},
     {"tutorial_upgrade", "Here is some money. Press your tower and buy upgrades until it earns a star."},
-    {"tutorial_spell",
-     "Spells help in a tight spot. Press the meteor, then press the road where the enemies come."},
     {"tutorial_done", "Well done! Build more towers as money comes in. Press Play to go on."},
 };
 
@@ -149,10 +147,10 @@ void WriteTutorial(Output& out)
         xml += Cmds("cmds", s.cmds) + Cmds("onComplete", s.onComplete);
         xml += "  </step>\n";
 
-        Canvas plate(kPlateW, kPlateH);
-        FillRoundGradient(plate, 2, 2, kPlateW - 4.0f, kPlateH - 4.0f, 18, WithAlpha(palette::kPanel, 235),
+        Canvas plate(s.plateW, s.plateH);
+        FillRoundGradient(plate, 2, 2, s.plateW - 4.0f, s.plateH - 4.0f, 18, WithAlpha(palette::kPanel, 235),
                           WithAlpha(kDeep, 235));
-        plate.StrokeRoundRect(3, 3, kPlateW - 6.0f, kPlateH - 6.0f, 17, 3, kGold);
+        plate.StrokeRoundRect(3, 3, s.plateW - 6.0f, s.plateH - 6.0f, 17, 3, kGold);
         pictures.Add(std::string(s.folder) + "/plate", s.plateX, s.plateY, plate);
         if (s.arrow)
         {
@@ -160,7 +158,7 @@ void WriteTutorial(Output& out)
             Canvas arrow = ArrowPicture(s.to, left, top);
             pictures.Add(std::string(s.folder) + "/arrow", left, top, arrow);
         }
-        pictures.Place(place, s.plateX + 16, s.plateY + 12, kPlateW - 32, kPlateH - 24);
+        pictures.Place(place, s.plateX + 16, s.plateY + 12, s.plateW - 32, s.plateH - 24);
     }
     xml += "</tutorial>\n";
     pictures.Finish();

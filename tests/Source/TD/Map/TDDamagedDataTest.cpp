@@ -127,19 +127,19 @@ const std::string kDart = "10000;Dart tower;-1;1;0;0;dart_1;;7;";
 const std::vector<Damage>& damages()
 {
     static const std::vector<Damage> table = {
-        {"an entry time of 1e30", kLevel, edit("x=\"99\"", "x=\"1e30\""), L"x \"1e30\" is no time"},
-        {"an entry time that is nan", kLevel, edit("x=\"99\"", "x=\"nan\""), L"x \"nan\" is no time"},
-        {"an entry time that is text", kLevel, edit("x=\"99\"", "x=\"x\""), L"x \"x\" is no time"},
+        {"an entry time of 1e30", kLevel, edit("x=\"225\"", "x=\"1e30\""), L"x \"1e30\" is no time"},
+        {"an entry time that is nan", kLevel, edit("x=\"225\"", "x=\"nan\""), L"x \"nan\" is no time"},
+        {"an entry time that is text", kLevel, edit("x=\"225\"", "x=\"x\""), L"x \"x\" is no time"},
         {"a wave timeout of a year", kLevel, edit("timeout=\"12\"", "timeout=\"31536000\""),
          L"wave timeout 31536000 is not within an hour"},
         {"a negative wave scale", kLevel,
          edit("wipeAward=\"10\" scale=\"1\"", "wipeAward=\"10\" scale=\"-3\""),
          L"wave scale -3 is out of range"},
-        {"a tier that is text", kLevel, edit("upgrade=\"1\" x=\"99\"", "upgrade=\"abc\" x=\"99\""),
+        {"a tier that is text", kLevel, edit("upgrade=\"1\" x=\"225\"", "upgrade=\"abc\" x=\"225\""),
          L"has the tier \"abc\""},
-        {"a negative tier", kLevel, edit("upgrade=\"1\" x=\"99\"", "upgrade=\"-5\" x=\"99\""),
+        {"a negative tier", kLevel, edit("upgrade=\"1\" x=\"225\"", "upgrade=\"-5\" x=\"225\""),
          L"has the tier \"-5\""},
-        {"a tier of 1000", kLevel, edit("upgrade=\"1\" x=\"99\"", "upgrade=\"1000\" x=\"99\""),
+        {"a tier of 1000", kLevel, edit("upgrade=\"1\" x=\"225\"", "upgrade=\"1000\" x=\"225\""),
          L"has the tier 1000"},
         {"an unknown spawn id", kLevel, edit("timeout=\"12\" spawn=\"1\"", "timeout=\"12\" spawn=\"7\""),
          L"names the spawn point 7"},
@@ -234,7 +234,7 @@ const std::vector<Damage>& damages()
         {"a budget past the int range", kLevel, edit("<budget>200</budget>", "<budget>99999999999</budget>"),
          L"is past the largest amount"},
         {"a spot far off the map", kLevel,
-         edit("<spot x=\"896\" y=\"563\">", "<spot x=\"-99999\" y=\"563\">"), L"lies far off the map"},
+         edit("<spot x=\"560\" y=\"500\">", "<spot x=\"-99999\" y=\"500\">"), L"lies far off the map"},
     };
     return table;
 }

@@ -146,7 +146,7 @@ TEST_F(LevelFileTest, DamagedFilesAreRefusedOrRepairedWithALogLine)
         EXPECT_FALSE(map.mLevelArt->mFrames.empty());
         for (const TDFrameEntry* frame : map.mLevelArt->mFrames)
             EXPECT_EQ(frame->mLink, nullptr);
-        EXPECT_EQ(map.mLevelArt->spotAt(896, 563), nullptr);
+        EXPECT_EQ(map.mLevelArt->spotAt(560, 500), nullptr);
         EXPECT_TRUE(map.mWaves->getWaves().empty());
         EXPECT_EQ(map.mEconomy->mMoney, 0);
     };

@@ -1,9 +1,9 @@
 // A new player's first session with the real executable on the demo data, played with the mouse and keys on a
 // private virtual display: splash, a typed name, episode, level select, unlock message, level 1-1 led by the
-// tutorial to victory at double speed, the result window, the upgrade shop, the gem shop, the main menu and
-// Quit. Also 1-1 lost with the tutorial skipped, and the options' window / full-screen switch both ways.
-// What the player sees is checked against the layout pictures of the data at their places; the log must stay
-// free of warnings and profiles.xml must keep what the session earned.
+// tutorial to victory at double speed (its first wave taking no life), the result window, the upgrade shop,
+// the gem shop, the main menu and Quit. Also 1-1 lost with the tutorial skipped, and the options' window /
+// full-screen switch both ways. What the player sees is checked against the layout pictures of the data at
+// their places; the log must stay free of warnings and profiles.xml must keep what the session earned.
 #include "Source/TD/Harness/PlayerDriver.h"
 #include "Source/TD/Harness/TDGameHarness.h"
 #include "Source/TD/Harness/TDPicture.h"
@@ -46,9 +46,10 @@ constexpr float kFirstPlateX = 80.0f + 56.0f;
 constexpr float kFirstPlateY = 220.0f + 56.0f;
 constexpr float kPlateStep = 125.0f;
 
-// The build spot of 1-1 that the tutorial points at.
-constexpr float kSpotX = 896.0f;
-constexpr float kSpotY = 563.0f;
+// The build spot of 1-1 that the tutorial points at, away from the map's edges: its ring is whole, its build
+// item to the left, a tower's next buy straight above.
+constexpr float kSpotX = 560.0f;
+constexpr float kSpotY = 500.0f;
 
 using tdtest::blue;
 using tdtest::green;
@@ -226,11 +227,40 @@ math::Point2 WaveMarker()
     return math::Point2(26.0f, 286.0f);
 }
 
-// The tutorial's hints in the order of the script, each known by its plate; the first spell socket holds the
-// meteor, cast on the road's middle.
-const char* const kHints[] = {"build", "choose", "play", "call", "upgrade", "spell", "done"};
-constexpr float kRoadX = 520.0f;
-constexpr float kRoadY = 410.0f;
+// The tutorial's hints in the order they come, each known by its plate; the first spell socket holds the
+// meteor.
+const char* const kHints[] = {"build", "choose", "play", "spell", "call", "upgrade", "done"};
+
+// Where the first enemy walks when the meteor is asked for (its follower has just come on): the road from
+// the spawn point seven tenths along its first link's curve, from the level file.
+math::Point2 FirstEnemy()
+{
+    tinyxml2::XMLDocument doc;
+    const path file = tdtest::demoDataRoot() / "td" / "levels_normal" / "level_01_01.xml";
+    if (doc.LoadFile(file.c_str()) != tinyxml2::XML_SUCCESS || doc.RootElement() == nullptr)
+        return math::Point2(160.0f, 226.0f);
+    const tinyxml2::XMLElement* points = doc.RootElement()->FirstChildElement("points");
+    const tinyxml2::XMLElement* links = doc.RootElement()->FirstChildElement("links");
+    const tinyxml2::XMLElement* link = links ? links->FirstChildElement("l") : nullptr;
+    if (!points || !link)
+        return math::Point2(160.0f, 226.0f);
+    auto point = [&](int id)
+    {
+        for (const tinyxml2::XMLElement* p = points->FirstChildElement("p"); p != nullptr;
+             p = p->NextSiblingElement("p"))
+            if (p->IntAttribute("id") == id)
+                return math::Point2(p->FloatAttribute("x"), p->FloatAttribute("y"));
+        return math::Point2(0.0f, 0.0f);
+    };
+    const math::Point2 a = point(link->IntAttribute("sid"));
+    const math::Point2 b = point(link->IntAttribute("eid"));
+    const float cx = link->FloatAttribute("anchor_x");
+    const float cy = link->FloatAttribute("anchor_y");
+    const float t = 0.7f;
+    const float u = 1.0f - t;
+    return math::Point2(u * u * a.x + 2.0f * t * u * cx + t * t * b.x,
+                        u * u * a.y + 2.0f * t * u * cy + t * t * b.y);
+}
 
 class FirstSession : public PlayerSession
 {
@@ -311,16 +341,23 @@ protected:
         return player->shows(shot, kModal, "back", 0.75) && player->shows(shot, kModal, "button/b1_normal");
     }
 
-    // The hint whose plate shows, or "" when none does.
-    std::string HintShown(const Shot& shot)
+    // The hint that shows, or "" when none does: known by its plate and, where it has one, its arrow (hints
+    // share plates). Only a hint not seen yet or the last one seen is taken, so two hints with the same plate
+    // and arrow at different moments are told apart by their order.
+    std::string HintShown(const Shot& shot, const std::vector<std::string>& seen)
     {
         // The hint's text covers part of its plate.
         std::string best;
         double bestMatch = 0.6;
         for (const char* hint : kHints)
         {
-            const double match =
-                tdtest::layerMatch(shot, player->layer(kTutorial, std::string(hint) + "/plate"));
+            const bool last = !seen.empty() && seen.back() == hint;
+            if (!last && std::find(seen.begin(), seen.end(), hint) != seen.end())
+                continue;
+            double match = tdtest::layerMatch(shot, player->layer(kTutorial, std::string(hint) + "/plate"));
+            if (const auto arrow =
+                    tdtest::findLayoutLayer(player->dataRoot(), kTutorial, std::string(hint) + "/arrow"))
+                match = std::min(match, tdtest::layerMatch(shot, *arrow));
             if (match > bestMatch)
             {
                 bestMatch = match;
@@ -329,6 +366,21 @@ protected:
         }
         return best;
     }
+
+    // The lives counter's text place as the shot shows it.
+    std::vector<uint32_t> LivesCounter(const Shot& shot)
+    {
+        const tdtest::LayoutLayer place = player->layer(kHud, "text/mana");
+        std::vector<uint32_t> pixels;
+        for (float y = place.rect.y; y < place.rect.y + place.rect.height; y += 1.0f)
+            for (float x = place.rect.x; x < place.rect.x + place.rect.width; x += 1.0f)
+                pixels.push_back(shot.at(x, y));
+        return pixels;
+    }
+    // The lives counter when the first wave was called, and how many of its pixels had changed by the time
+    // the wave was over (-1 until then).
+    std::vector<uint32_t> livesBeforeFirstWave;
+    int livesPixelsChanged = -1;
 
     void Build(const Spot& spot)
     {
@@ -355,16 +407,16 @@ protected:
             player->click(WaveMarker().x, WaveMarker().y);
         else if (hint == "upgrade")
         {
-            // The tower's ring shows its next buy in the same place: first the tier, then the branch that
-            // earns the star.
+            // The tower's ring shows its next buy in the same place, above it (sell is below): first the
+            // tier, then the branch that earns the star.
             player->click(kSpotX, kSpotY - 20.0f);
             std::this_thread::sleep_for(400ms);
-            player->click(SpotAt(kSpotX, kSpotY).itemX, SpotAt(kSpotX, kSpotY).itemY);
+            player->click(kSpotX, kSpotY - 80.0f);
         }
         else if (hint == "spell")
         {
             player->click(player->layer(kHud, "spell/spell_1"));
-            player->click(kRoadX, kRoadY);
+            player->click(FirstEnemy().x, FirstEnemy().y);
         }
     }
 
@@ -399,7 +451,7 @@ protected:
                     return false;
                 }
                 const auto now = std::chrono::steady_clock::now();
-                const std::string hint = HintShown(shot);
+                const std::string hint = HintShown(shot, seen);
                 if (!hint.empty())
                 {
                     // A hint asks once; it is asked again only when it stayed up a while (a missed press).
@@ -407,6 +459,15 @@ protected:
                     {
                         seen.push_back(hint);
                         Keep(shot, "hint_" + hint);
+                        if (hint == "play")
+                            livesBeforeFirstWave = LivesCounter(shot);
+                        if (hint == "call" && !livesBeforeFirstWave.empty())
+                        {
+                            const std::vector<uint32_t> now = LivesCounter(shot);
+                            livesPixelsChanged = 0;
+                            for (std::size_t i = 0; i < now.size() && i < livesBeforeFirstWave.size(); ++i)
+                                livesPixelsChanged += now[i] != livesBeforeFirstWave[i] ? 1 : 0;
+                        }
                     }
                     else if (now - lastAction < 3s)
                         return false;
@@ -440,7 +501,9 @@ TEST_F(FirstSession, NewPlayerIsLedThroughLevelOneToVictoryAndTheShops)
     for (const std::string& h : hints)
         order += h + " ";
     // The unlock message, then every hint in the script's order, each once.
-    EXPECT_EQ(order, "unlock build choose play call upgrade spell done ");
+    EXPECT_EQ(order, "unlock build choose play spell call upgrade done ");
+    // The first wave, met as the hints say, took no life: the lives counter reads as it did before it.
+    EXPECT_EQ(livesPixelsChanged, 0);
     ASSERT_TRUE(won);
     // The result window stands alone: the tutorial's skip button is gone with its hints.
     // It counts up to at least one star.

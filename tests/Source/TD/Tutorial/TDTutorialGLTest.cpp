@@ -31,8 +31,9 @@ TEST(TutorialGL, EachHintLiesAboveTheMapAndGoesWithItsStep)
     shown.save(std::string(CORV_SHOT_DIR) + "/tutorial_step0.png");
 
     // Each later hint, kept for a look (tutorial_step1.png ...).
-    const wchar_t* events[] = {L"tower_select", L"tower_built",    L"game_play",    L"wave_vanish_1",
-                               L"wave_forced",  L"tower_upgraded", L"spell_casted", L"game_play"};
+    const wchar_t* events[] = {L"tower_select",     L"tower_built",    L"game_play",
+                               L"wave_1_spawned_2", L"spell_casted",   L"wave_vanish_1",
+                               L"wave_forced",      L"tower_upgraded", L"game_play"};
     int saved = 1;
     for (const wchar_t* event : events)
     {
@@ -46,16 +47,16 @@ TEST(TutorialGL, EachHintLiesAboveTheMapAndGoesWithItsStep)
     ASSERT_FALSE(TDTutorial::Instance()->isShown());
     const Picture hidden = takePicture(harness);
 
-    // The first plate (dark, edged in gold) covered the grass and road at its corner; the arrow's shaft
+    // The first plate (dark, edged in gold) covered the grass above the road's bend; the arrow's shaft
     // crossed towards the spot; the skip button stood in the top right corner. None of it stays.
     for (const math::Point2 p :
-         {math::Point2(330.0f, 570.0f), math::Point2(810.0f, 546.0f), math::Point2(740.0f, 100.0f)})
+         {math::Point2(330.0f, 150.0f), math::Point2(560.0f, 352.0f), math::Point2(740.0f, 100.0f)})
     {
         SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
         EXPECT_NE(shown.at(p.x, p.y), hidden.at(p.x, p.y));
     }
     // The plate is translucent: what lies under it shows through, clearly darkened.
-    EXPECT_LT(brightness(shown.at(330.0f, 570.0f)) * 10, brightness(hidden.at(330.0f, 570.0f)) * 7)
+    EXPECT_LT(brightness(shown.at(330.0f, 150.0f)) * 10, brightness(hidden.at(330.0f, 150.0f)) * 7)
         << "the dark plate";
 }
 

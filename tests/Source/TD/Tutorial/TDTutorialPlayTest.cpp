@@ -1,5 +1,6 @@
 // Level 1-1 of a fresh profile played by a new player who does what each hint asks, with the pointer only:
-// the level stands still under every hint until it is done, and the HUD refuses what the hint does not ask.
+// the level stands still under every hint until it is done, the HUD refuses what the hint does not ask, and
+// the first wave, met by the one tower and the meteor the hints ask for, takes no life.
 // Then what becomes of a shown hint when the level ends, when the player leaves it and when a shop opens.
 #include "Core/Layer/TextLayer.h"
 #include "Source/TD/Data/LocalStrings.h"
@@ -18,6 +19,7 @@
 #include "Source/TD/Sprites/TDFrameEntry.h"
 #include "Source/TD/Towers/TDTower.h"
 #include "Source/TD/Tutorial/TDTutorial.h"
+#include "Source/TD/Units/TDUnit.h"
 #include "Source/TD/Units/TDWaveCallMarkers.h"
 #include "Source/TD/Units/TDWaves.h"
 
@@ -30,9 +32,8 @@ namespace
 using tdtest::GameHarness;
 
 // Places of 1-1 on the logical 1024 x 768 screen.
-constexpr float kSpotX = 896.0f, kSpotY = 563.0f;           // the spot the first hint points at ("#0")
+constexpr float kSpotX = 560.0f, kSpotY = 500.0f;           // the spot the first hint points at ("#0")
 constexpr float kOtherSpotX = 432.0f, kOtherSpotY = 468.0f; // "#2", by the road's bend
-constexpr float kRoadX = 250.0f, kRoadY = 230.0f;
 
 TDTutorial& tutorial()
 {
@@ -145,6 +146,16 @@ TEST_F(GuidedFirstLevel, ANewPlayerFollowsEveryHintToVictory)
              harness.click(dart.x, dart.y);
          }},
         {L"tutorial_play", [&] { clickButton(L"speed_btn"); }, pressPlay},
+        {L"tutorial_spell", nullptr,
+         [&]
+         {
+             // The meteor, then the road where the first enemy walks.
+             ASSERT_FALSE(map->mWaves->mUnits.empty()) << "enemies are on the road";
+             const TDUnit& first = *map->mWaves->mUnits.front();
+             const HUDSpellButton* meteor = map->mHud->getSpellButtons().at(0);
+             harness.click(meteor->mCenterX, meteor->mCenterY);
+             harness.click(first.mX, first.mY);
+         }},
         {L"tutorial_call", pressPlay,
          [&]
          {
@@ -164,13 +175,6 @@ TEST_F(GuidedFirstLevel, ANewPlayerFollowsEveryHintToVictory)
                  harness.step(15);
              }
          }},
-        {L"tutorial_spell", nullptr,
-         [&]
-         {
-             const HUDSpellButton* meteor = map->mHud->getSpellButtons().at(0);
-             harness.click(meteor->mCenterX, meteor->mCenterY);
-             harness.click(kRoadX, kRoadY);
-         }},
         {L"tutorial_done", [&] { clickButton(L"speed_btn"); }, pressPlay},
     };
 
@@ -186,6 +190,8 @@ TEST_F(GuidedFirstLevel, ANewPlayerFollowsEveryHintToVictory)
         if (std::wstring(hint.key) == L"tutorial_call")
         {
             EXPECT_TRUE(map->mWaves->mUnits.empty()) << "the first wave is gone";
+            EXPECT_EQ(map->mLives, map->mMaxLives)
+                << "the first wave, played as the hints say, takes no life";
         }
         harness.step();
         expectStandsStill();

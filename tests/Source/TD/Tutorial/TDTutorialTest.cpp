@@ -1,5 +1,8 @@
 // The tutorial of level 1-1 on the demo data, walked step by step, re-armed by a level start, paused by the
 // in-game menu and skipped through its button.
+#include "Core/Base/ImageInfo.h"
+#include "Core/File/FileManager.h"
+#include "Core/File/ImageContainer.h"
 #include "Core/Layer/TextLayer.h"
 #include "Source/TD/Data/LocalStrings.h"
 #include "Source/TD/Data/TDEconomy.h"
@@ -19,6 +22,8 @@
 #include "Source/TD/Sprites/TDFrameEntry.h"
 #include "Source/TD/Towers/TDTower.h"
 #include "Source/TD/Tutorial/TDTutorial.h"
+#include "Source/TD/Units/TDUnit.h"
+#include "Source/TD/Units/TDWaves.h"
 
 #include <gtest/gtest.h>
 
@@ -87,10 +92,11 @@ TEST(Tutorial, GuidesANewPlayerThroughTheFirstLevel)
         {L"tower_select", L"tutorial_choose", 1, 2, 0, false, 1},
         {L"tower_built", L"tutorial_play", 2, 1, -1, true, 2},
         {L"game_play", nullptr, 0, 1, -1, false, 3},
-        {L"wave_vanish_1", L"tutorial_call", 2, 3, -1, true, 3},
-        {L"wave_forced", L"tutorial_upgrade", 1, 2, -1, true, 4},
-        {L"tower_upgraded", L"tutorial_spell", 2, 0, -1, true, 5},
-        {L"spell_casted", L"tutorial_done", 2, 1, -1, true, 6},
+        {L"wave_1_spawned_2", L"tutorial_spell", 2, 0, -1, true, 3},
+        {L"spell_casted", nullptr, 0, 1, -1, false, 4},
+        {L"wave_vanish_1", L"tutorial_call", 2, 3, -1, true, 4},
+        {L"wave_forced", L"tutorial_upgrade", 1, 2, -1, true, 5},
+        {L"tower_upgraded", L"tutorial_done", 2, 1, -1, true, 6},
         {L"game_play", nullptr, 0, 0, -1, false, 7},
     };
     for (const Row& row : rows)
@@ -155,7 +161,18 @@ TEST(Tutorial, FollowsTheGameThroughTheFirstLevel)
     playOn();
     EXPECT_FALSE(tutorial().isShown());
 
-    // The first wave comes and goes; the tutorial asks for the next one early.
+    // The first wave comes; with its second unit on the road the meteor is asked for, cast on the first.
+    for (int frame = 0; frame < 60 * 120 && !tutorial().isShown(); ++frame)
+        harness.step();
+    ASSERT_EQ(shownText(), text(L"tutorial_spell"));
+    ASSERT_EQ(map->mWaves->mUnits.size(), 2u);
+    EXPECT_EQ(map->mSpeed, 0.0f);
+    const TDUnit& first = *map->mWaves->mUnits.front();
+    ASSERT_NE(map->castSpell(0, first.mX, first.mY), nullptr);
+    EXPECT_FALSE(tutorial().isShown());
+    EXPECT_EQ(map->mSpeed, 1.0f) << "the wave walks on";
+
+    // The first wave goes; the tutorial asks for the next one early.
     for (int frame = 0; frame < 60 * 120 && !tutorial().isShown(); ++frame)
         harness.step();
     ASSERT_EQ(shownText(), text(L"tutorial_call"));
@@ -169,9 +186,6 @@ TEST(Tutorial, FollowsTheGameThroughTheFirstLevel)
     ASSERT_TRUE(tower->tierUpdate());
     EXPECT_EQ(shownText(), text(L"tutorial_upgrade"));
     ASSERT_TRUE(tower->upgradeTo(10001, map->getTowerPrice(10001)));
-    EXPECT_EQ(shownText(), text(L"tutorial_spell"));
-
-    ASSERT_NE(map->castSpell(0, 520.0f, 410.0f), nullptr);
     EXPECT_EQ(shownText(), text(L"tutorial_done"));
     playOn();
     EXPECT_FALSE(tutorial().isShown());
@@ -179,6 +193,38 @@ TEST(Tutorial, FollowsTheGameThroughTheFirstLevel)
         EXPECT_EQ(map->mProfile->getTutorialStepState(id), kTutorialCompleted) << id;
     EXPECT_EQ(map->mHud->mBlockUI, 0);
     EXPECT_TRUE(harness.sounds().unknownTags.empty());
+}
+
+// A hint's plate never hides a build spot of 1-1, nor the tower the player builds on the first one and
+// later upgrades.
+TEST(Tutorial, NoHintPlateCoversABuildSpotOrTheTutorialsTower)
+{
+    GameHarness harness;
+    harness.mTutorial = true;
+    ASSERT_TRUE(harness.start());
+    TDMap* map = harness.map();
+    std::unique_ptr<file::ImageContainer> pictures(
+        file::FileManager::Instance()->OpenImageContainer(L"td/data/tutorial"));
+    ASSERT_NE(pictures, nullptr);
+    std::vector<math::Rect> inSight;
+    for (const TDFrameEntry* spot : map->mLevelArt->mSpotFrames)
+        inSight.push_back(spot->mRect);
+    ASSERT_GE(inSight.size(), 5u);
+    const math::Rect& first = map->mLevelArt->mSpotFrames.front()->mRect;
+    const float x = first.x + first.width * 0.5f;
+    const float y = first.y + first.height * 0.5f;
+    inSight.push_back(math::Rect(x - 56.0f, y - 122.0f, 112.0f, 151.0f)); // the tallest tower on it
+    for (const auto& step : tutorial().getSteps())
+    {
+        const base::ImageInfo* plate = pictures->FindImageInfo(step->mFolder + L"/plate");
+        ASSERT_NE(plate, nullptr);
+        const float left = plate->mRect[0], top = plate->mRect[1];
+        const float right = left + plate->mRect[2], bottom = top + plate->mRect[3];
+        for (const math::Rect& r : inSight)
+            EXPECT_FALSE(left < r.x + r.width && r.x < right && top < r.y + r.height && r.y < bottom)
+                << std::string(step->mFolder.begin(), step->mFolder.end()) << " covers (" << r.x << ", "
+                << r.y << ")";
+    }
 }
 
 TEST(Tutorial, ReactsOnlyInTheFirstLevel)

@@ -1,0 +1,430 @@
+// Every ring menu the demo levels can open, laid out and drawn by the game's own menu, against what the
+// player must still see and press around it: no item (its icon, its add-on marks, its price) may lie on a
+// bar, a button or a counter of the HUD, or on a next-wave marker or the countdown written beside it; and on
+// the narrowest and on the widest logical screen every item stays on the screen. Also: the bonus icons under
+// the spots keep off the roads.
+#include "Core/Render/Font.h"
+#include "Core/Render/Graphics.h"
+#include "Source/TD/Data/LocalStrings.h"
+#include "Source/TD/Data/TDEconomy.h"
+#include "Source/TD/Data/TDLevelCursor.h"
+#include "Source/TD/Data/TDProtoTable.h"
+#include "Source/TD/Data/TDUnitProto.h"
+#include "Source/TD/Data/TDUnlocks.h"
+#include "Source/TD/HUD/HUD.h"
+#include "Source/TD/HUD/Play/TDContextMenu.h"
+#include "Source/TD/HUD/Play/TDContextMenuItem.h"
+#include "Source/TD/HUD/TDScreenContext.h"
+#include "Source/TD/Harness/TDDrawCapture.h"
+#include "Source/TD/Harness/TDGameHarness.h"
+#include "Source/TD/Map/TDLevelArt.h"
+#include "Source/TD/Map/TDMap.h"
+#include "Source/TD/Routes/TDBezier.h"
+#include "Source/TD/Sprites/TDButtonFrame.h"
+#include "Source/TD/Sprites/TDFrameEntry.h"
+#include "Source/TD/Towers/TDBuildSpot.h"
+#include "Source/TD/Towers/TDTower.h"
+#include "Source/TD/Units/TDWaveCallMarkers.h"
+#include "Source/TD/Units/TDWaves.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <tuple>
+
+namespace
+{
+using tdtest::GameHarness;
+using tdtest::Quad;
+
+// A rectangle of the logical screen, and what it is.
+struct Box
+{
+    float left, top, right, bottom;
+    std::string what;
+};
+
+bool overlaps(const Quad& q, const Box& b)
+{
+    return q.left < b.right && b.left < q.right && q.top < b.bottom && b.top < q.bottom;
+}
+
+std::string str(float v)
+{
+    return std::to_string(static_cast<int>(std::lround(v)));
+}
+
+std::string describe(const Quad& q)
+{
+    return "(" + str(q.left) + "," + str(q.top) + ")-(" + str(q.right) + "," + str(q.bottom) + ")";
+}
+
+Box boxOf(const math::Rect& r, const std::string& what)
+{
+    return {r.x, r.y, r.x + r.width, r.y + r.height,
+            what + " " + describe({r.x, r.y, r.x + r.width, r.y + r.height})};
+}
+
+// The screens the game fits to: the logical plane's visible part at the narrowest and the widest width.
+struct Screen
+{
+    int width;
+    Box visible;
+};
+const Screen kScreens[] = {{1024, {0.0f, 0.0f, 1024.0f, 768.0f, "the 1024-wide screen"}},
+                           {1366, {-171.0f, 0.0f, 1195.0f, 768.0f, "the 1366-wide screen"}}};
+
+// A level file of the demo data.
+struct DemoLevel
+{
+    int mode, episode, level;
+    std::string name;
+};
+
+std::vector<DemoLevel> demoLevels()
+{
+    std::vector<DemoLevel> levels;
+    const std::pair<const char*, int> folders[] = {{"levels_normal", kModeNormal},
+                                                   {"levels_hardcore", kModeHardcore}};
+    for (const auto& [folder, mode] : folders)
+    {
+        const tdtest::fs::path dir = tdtest::demoDataRoot() / "td" / folder;
+        if (!tdtest::fs::is_directory(dir))
+            continue;
+        for (const auto& entry : tdtest::fs::directory_iterator(dir))
+        {
+            int episode = 0;
+            int level = 0;
+            if (std::sscanf(entry.path().filename().c_str(), "level_%d_%d.xml", &episode, &level) != 2)
+                continue;
+            const std::string name = (mode == kModeHardcore ? "hardcore " : "") + std::to_string(episode) +
+                                     "-" + std::to_string(level);
+            levels.push_back({mode, episode - 1, level - 1, name});
+        }
+    }
+    std::sort(levels.begin(), levels.end(),
+              [](const DemoLevel& a, const DemoLevel& b)
+              { return std::tie(a.mode, a.episode, a.level) < std::tie(b.mode, b.episode, b.level); });
+    return levels;
+}
+
+std::string readFile(const tdtest::fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class LayoutExtremes : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(harness.start());
+        map = harness.map();
+        levels = demoLevels();
+        ASSERT_GE(levels.size(), 2u) << "the demo data has levels";
+    }
+
+    bool load(const DemoLevel& level)
+    {
+        harness.loadLevel(level.mode, level.episode, level.level);
+        harness.step();
+        map->mSpeed = 0.0f;
+        return map->mState == kStatePlaying && map->mLevelArt != nullptr;
+    }
+
+    // The pictures, buttons and counters of the HUD as its layout placed them.
+    std::vector<Box> hudBoxes() const
+    {
+        std::vector<Box> boxes;
+        const HUD& hud = *map->mHud;
+        for (const TDFrameEntry* image : hud.mImages)
+            boxes.push_back(boxOf(image->mRect, "the HUD picture"));
+        for (const TDButtonFrame* button : hud.mButtons)
+            boxes.push_back(boxOf(button->mRect, "the HUD button " + narrow(button->mName)));
+        for (const auto& [name, rect] : hud.mTextRects)
+            boxes.push_back(boxOf(rect->mRect, "the HUD counter " + narrow(name)));
+        for (const TDFrameEntry* slot : hud.getSpellSlots())
+            boxes.push_back(boxOf(slot->mRect, "the spell place " + narrow(slot->mName)));
+        return boxes;
+    }
+
+    static std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+    // The box a text takes when the game's font writes it at a point with the alignment given.
+    Box textBox(const std::wstring& text, render::Font* font, float x, float y, int alignH, int alignV)
+    {
+        tdtest::RecordedFrame frame(harness.recording());
+        frame.graphics()->mFont = font;
+        const uint32_t mark = frame.mark();
+        {
+            auto draw = frame.graphics()->DrawText(text).Translate(x, y);
+            draw->mAlignH = alignH;
+            draw->mAlignV = alignV;
+        }
+        Box box{1e9f, 1e9f, -1e9f, -1e9f, "the countdown \"" + narrow(text) + "\""};
+        for (const Quad& q : frame.quadsSince(mark))
+        {
+            box.left = std::min(box.left, q.left);
+            box.top = std::min(box.top, q.top);
+            box.right = std::max(box.right, q.right);
+            box.bottom = std::max(box.bottom, q.bottom);
+        }
+        return box;
+    }
+
+    // The next-wave markers of every wave group as the waves put them up, and the countdown beside each at
+    // its widest (the whole count) and as "incoming". The countdown is written beside the marker towards the
+    // middle, centred on the marker's height, each further marker of a group 25 higher.
+    std::vector<Box> waveMarks()
+    {
+        std::vector<Box> boxes;
+        const CountedHandle<render::Font> font = boardFont(TDBoardFont::Main42_3);
+        EXPECT_TRUE(font) << "the countdown's font";
+        TDWaves& waves = *map->mWaves;
+        const int count = static_cast<int>(waves.getWaves().size());
+        waves.reset();
+        while (waves.mNextWave < count)
+        {
+            waves.mActive.clear();
+            map->mWaveCallMarkers->clear();
+            waves.update(0.0f); // starts the group at the next index, with its markers
+            if (waves.mActive.empty())
+                break;
+            const std::vector<TDFrameEntry*>& markers = map->mWaveCallMarkers->getMarkers();
+            const std::wstring texts[] = {
+                LocalStrings::Instance()->get(L"game_nextwave") +
+                    std::to_wstring(static_cast<int>(map->mWaveCallMarkers->mDueTime)),
+                LocalStrings::Instance()->get(L"game_incoming")};
+            for (std::size_t i = 0; i < markers.size(); ++i)
+            {
+                const math::Rect& r = markers[i]->mRect;
+                boxes.push_back(boxOf(r, "the next-wave marker"));
+                const bool left = r.x < 512.0f;
+                const float x = left ? r.x + r.width * 0.5f + 32.0f : r.x - r.width * 0.5f - 32.0f;
+                const float y = r.y + r.height * 0.5f - 25.0f * static_cast<float>(i);
+                for (const std::wstring& text : texts)
+                    if (font)
+                        boxes.push_back(textBox(text, font.Get(), x, y, left ? 0 : 1, 2));
+            }
+            waves.mNextWave += 1;
+        }
+        waves.reset();
+        map->mWaveCallMarkers->clear();
+        return boxes;
+    }
+
+    // What a menu draws fully open, as the map draws it, but without the range circle and the tower's
+    // highlight (they are meant to lie over everything): its icons, add-on marks and prices.
+    std::vector<Quad> drawnItems(TDContextMenu& menu)
+    {
+        menu.mState = kMenuOpen;
+        menu.mTimer = 0.0f;
+        menu.mSpot = nullptr;
+        menu.mTower = nullptr;
+        menu.mHovered = nullptr;
+        tdtest::RecordedFrame frame(harness.recording());
+        const uint32_t mark = frame.mark();
+        menu.draw(frame.graphics());
+        return frame.quadsSince(mark);
+    }
+
+    // The menu that open makes, centred where the map centres it, and then the same menu with fewer items,
+    // down to one: a level that offers fewer towers or branches has such a ring, laid out anew.
+    void checkMenu(const std::string& where, const std::function<void(TDContextMenu&)>& open, float x,
+                   float y)
+    {
+        std::size_t keep = 0;
+        do
+        {
+            TDContextMenu menu(*map);
+            open(menu);
+            menu.mCenterX = x;
+            menu.mCenterY = y;
+            if (keep == 0)
+                keep = menu.mItems.size();
+            while (menu.mItems.size() > keep)
+            {
+                delete menu.mItems.back();
+                menu.mItems.pop_back();
+            }
+            if (keep == 0)
+                return;
+            ++menusChecked;
+            for (const Quad& q : drawnItems(menu))
+            {
+                const std::string item = where + " (" + std::to_string(keep) + " items): " + describe(q);
+                for (const Box& b : keepFree)
+                    if (overlaps(q, b))
+                        failures.insert(item + " lies on " + b.what);
+                for (const Screen& screen : kScreens)
+                    if (q.left < screen.visible.left || q.right > screen.visible.right ||
+                        q.top < screen.visible.top || q.bottom > screen.visible.bottom)
+                        failures.insert(item + " leaves " + screen.visible.what);
+            }
+        } while (--keep > 0);
+    }
+
+    // The tower on the spot with the path's buys made (each a tier update while one is on offer, else the
+    // branch of the key at its price); every other tower on the spot sold first.
+    TDTower* rebuild(TDFrameEntry& spot, TDUnitProto& base, const std::vector<std::pair<int, float>>& path)
+    {
+        const std::vector<TDTower*> standing = map->mTowers;
+        for (TDTower* tower : standing)
+            if (tower->mSpotFrame == &spot)
+                map->sellTower(tower);
+        map->mEconomy->mMoney = 1000000;
+        TDTower* tower = map->buildTower(&base, &spot);
+        if (!tower)
+            return nullptr;
+        for (const auto& [key, price] : path)
+        {
+            map->mEconomy->mMoney = 1000000;
+            if (tower->tierUpdatesLeft() > 0)
+                EXPECT_TRUE(tower->tierUpdate());
+            else
+            {
+                tower->mTierCount = 0;
+                EXPECT_TRUE(tower->upgrade(key, price));
+            }
+        }
+        return tower;
+    }
+
+    // The menus of the tower at every stage it can reach from the base by the offers of its menus, each
+    // stage (prototype, tier updates, branch) once.
+    void walkTower(const std::string& where, TDFrameEntry& spot, TDUnitProto& base,
+                   const std::vector<std::pair<int, float>>& path, std::set<std::tuple<int, int, int>>& seen)
+    {
+        TDTower* tower = rebuild(spot, base, path);
+        ASSERT_NE(tower, nullptr) << where;
+        if (!seen.insert({tower->mProto ? tower->mProto->id : 0, tower->mTierCount, tower->mBranch}).second)
+            return;
+        checkMenu(
+            where, [tower](TDContextMenu& menu) { menu.openTowerMenu(tower); }, tower->mX, tower->mY);
+        std::vector<std::pair<int, float>> offers;
+        {
+            TDContextMenu menu(*map);
+            menu.openTowerMenu(tower);
+            for (const TDContextMenuItem* item : menu.mItems)
+                if (item->mKey > 0)
+                    offers.emplace_back(item->mKey, item->mValue);
+        }
+        for (const auto& offer : offers)
+        {
+            std::vector<std::pair<int, float>> next = path;
+            next.push_back(offer);
+            walkTower(where + " > " + std::to_string(offer.first), spot, base, next, seen);
+        }
+    }
+
+    GameHarness harness;
+    TDMap* map = nullptr;
+    std::vector<DemoLevel> levels;
+    std::vector<Box> keepFree;
+    std::set<std::string> failures;
+    int menusChecked = 0;
+};
+
+TEST_F(LayoutExtremes, NoRingItemOfAnySpotOrTowerLiesOnTheHudOrAWaveLabelOrOffTheScreen)
+{
+    const std::string unlocks = readFile(tdtest::demoDataRoot() / "td" / "unlocks.csv");
+    for (const DemoLevel& level : levels)
+    {
+        SCOPED_TRACE(level.name);
+        ASSERT_TRUE(load(level));
+        keepFree = hudBoxes();
+        ASSERT_GE(keepFree.size(), 10u) << "the HUD's bars, buttons and counters";
+        const std::vector<Box> marks = waveMarks();
+        EXPECT_FALSE(marks.empty()) << "a level calls its waves";
+        keepFree.insert(keepFree.end(), marks.begin(), marks.end());
+        // Every tower and branch on offer, as a late level offers them.
+        map->mUnlocks->parse(std::to_string(level.episode) + ";" + std::to_string(level.level) + ";-1\n",
+                             L"every tower");
+        for (TDFrameEntry* spot : map->mLevelArt->mSpotFrames)
+        {
+            const float x = spot->mRect.x + spot->mRect.width * 0.5f;
+            const float y = spot->mRect.y + spot->mRect.height * 0.5f;
+            const std::string where =
+                level.name + " spot " + narrow(spot->mName) + " at (" + str(x) + "," + str(y) + ")";
+            const TDBuildSpot* record = spot->mLink;
+            if (record && (record->mCostGold != 0 || record->mCostReal != 0))
+                checkMenu(
+                    where + " buy menu", [spot](TDContextMenu& menu) { menu.openBuySpotMenu(spot); }, x, y);
+            checkMenu(
+                where + " build menu", [spot](TDContextMenu& menu) { menu.openBuildMenu(spot); }, x, y);
+            for (TDUnitProto* proto : map->mProtoTable->getProtos())
+                if (proto->type == 1)
+                {
+                    std::set<std::tuple<int, int, int>> seen;
+                    walkTower(where + " tower " + std::to_string(proto->id), *spot, *proto, {}, seen);
+                }
+        }
+        map->mUnlocks->parse(unlocks, L"td/unlocks.csv");
+    }
+    EXPECT_GT(menusChecked, 100);
+    // One line per spot: how many items are in the way and the first of them.
+    std::map<std::string, std::pair<int, std::string>> bySpot;
+    for (const std::string& failure : failures)
+    {
+        auto& [count, first] = bySpot[failure.substr(0, failure.find(')') + 1)];
+        if (count++ == 0)
+            first = failure;
+    }
+    std::string report;
+    for (const auto& [spot, found] : bySpot)
+        report += std::to_string(found.first) + " x, as " + found.second + "\n";
+    EXPECT_TRUE(failures.empty()) << bySpot.size() << " spots with ring items in the way:\n" << report;
+}
+
+TEST_F(LayoutExtremes, SpotBonusIconsKeepOffTheRoads)
+{
+    // The ground art paints a road 30 either side of its link's curve, with a 4 wide edge.
+    constexpr float kRoadReach = 34.0f;
+    int icons = 0;
+    for (const DemoLevel& level : levels)
+    {
+        if (level.mode == kModeHardcore)
+            continue; // the same maps as the normal levels
+        SCOPED_TRACE(level.name);
+        ASSERT_TRUE(load(level));
+        std::vector<math::Point2> road;
+        for (const auto& link : map->mRoutes.getLinks())
+        {
+            TDCurve curve;
+            if (!map->mRoutes.getCurve(link.get(), curve))
+                continue;
+            for (int i = 0; i <= 400; ++i)
+                road.push_back(bezierPoint(curve, static_cast<float>(i) / 400.0f));
+        }
+        ASSERT_FALSE(road.empty());
+        for (const TDFrameEntry* spot : map->mLevelArt->mSpotFrames)
+            for (const TDFrameEntry* icon : spot->mLink ? spot->mLink->mIcons : std::vector<TDFrameEntry*>())
+            {
+                ++icons;
+                const math::Rect& r = icon->mRect;
+                float nearest = 1e9f;
+                for (const math::Point2& p : road)
+                {
+                    const float dx = std::max({r.x - p.x, 0.0f, p.x - (r.x + r.width)});
+                    const float dy = std::max({r.y - p.y, 0.0f, p.y - (r.y + r.height)});
+                    nearest = std::min(nearest, std::hypot(dx, dy));
+                }
+                EXPECT_GE(nearest, kRoadReach)
+                    << "the icon " << describe({r.x, r.y, r.x + r.width, r.y + r.height}) << " of spot "
+                    << narrow(spot->mName);
+            }
+    }
+    EXPECT_GT(icons, 5) << "the demo levels have bonus spots";
+}
+
+} // namespace
