@@ -5,6 +5,7 @@
 // folder.
 #include "Source/TD/Harness/PlayerDriver.h"
 #include "Source/TD/Harness/TDGameHarness.h"
+#include "Source/TD/Harness/TDPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -178,16 +179,20 @@ protected:
 
     void ReachMainMenu()
     {
-        // The splash pictures first; a click skips each.
-        ASSERT_TRUE(player->waitForShot(Kept("failed_menu"),
-                                        [&](const tdtest::Shot& shot)
-                                        {
-                                            if (player->shows(shot, kMenu, "button/b2_normal"))
-                                                return true;
-                                            player->click(100, 100);
-                                            return false;
-                                        }))
+        // The splash pictures first, a lit picture on black; a click skips them.
+        bool menu = false;
+        ASSERT_TRUE(player->waitForShot(
+            Kept("failed_splash"),
+            [&](const tdtest::Shot& shot)
+            {
+                menu = player->shows(shot, kMenu, "button/b2_normal");
+                const uint32_t middle = shot.at(512, 384);
+                return menu || (tdtest::red(middle) + tdtest::green(middle) + tdtest::blue(middle) > 60);
+            }))
             << player->output();
+        if (!menu)
+            player->click(100, 100);
+        ASSERT_TRUE(player->waitForLayer(kMenu, "button/b2_normal", 0.6, 120s)) << player->output();
     }
 
     // A new player's first level, with its tutorial running: the map state in which losing the focus pauses
