@@ -99,7 +99,7 @@ const std::vector<StringEntry>& ScreenStrings()
         {"unlock_38", "Hardcore: you have a single life. Let no enemy through!"},
         // Upgrade shop.
         {"shop", "Upgrades"},
-        {"shop_tab_0", "Defence"},
+        {"shop_tab_0", "Keep"},
         {"shop_tab_1", "Towers"},
         {"shop_tab_2", "Magic"},
         // Gem shop.
