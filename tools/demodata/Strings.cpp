@@ -87,7 +87,10 @@ void WriteStrings(Output& out)
         for (std::size_t s = 0; s < u.steps.size(); ++s)
         {
             float value = u.steps[s].bonuses.empty() ? 0 : u.steps[s].bonuses[0].second;
-            std::snprintf(buf, sizeof buf, u.what, static_cast<int>(value < 0 ? -value : value));
+            // The step's number first: a plate offers the next step, and the stars show the ones bought.
+            const int written = std::snprintf(buf, sizeof buf, "Step %d: ", static_cast<int>(s) + 1);
+            std::snprintf(buf + written, sizeof buf - static_cast<std::size_t>(written), u.what,
+                          static_cast<int>(value < 0 ? -value : value));
             add(key + "_step" + std::to_string(s), buf);
         }
         add(key + "_complete", "Fully upgraded");

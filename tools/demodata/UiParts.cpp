@@ -14,6 +14,7 @@
 #include "tools/demodata/ImageEncoders.h"
 #include "tools/demodata/Palette.h"
 #include "tools/demodata/SpriteFolder.h"
+#include "tools/demodata/UnlockIcons.h"
 
 namespace demodata
 {
@@ -434,46 +435,19 @@ Canvas Bullet(const AmmoKind& a)
 
 void SpellIcon(Output& out, const SpellKind& s)
 {
-    Canvas c(72, 72);
-    c.FillRoundRect(2, 2, 68, 68, 14, RgbaOf(0x1B2631));
-    c.FillRoundRect(5, 5, 62, 62, 12, Shade(s.color, 0.55f));
-    c.StrokeRoundRect(5, 5, 62, 62, 12, 3, RgbaOf(0xF7DC6F));
-    Rgba col = RgbaOf(s.color);
-    switch (s.spellId)
-    {
-    case 0:
-        c.FillCircle(40, 42, 15, col);
-        c.FillCircle(40, 42, 8, RgbaOf(0xFDEBD0));
-        c.StrokeLine(16, 14, 34, 34, 7, RgbaOf(0xF5B041, 200));
-        break;
-    case 1:
-        for (int k = 0; k < 3; ++k)
-        {
-            float a = k * kPi / 3;
-            c.StrokeLine(36 - std::cos(a) * 24, 36 - std::sin(a) * 24, 36 + std::cos(a) * 24,
-                         36 + std::sin(a) * 24, 5, RgbaOf(0xEBF5FB));
-        }
-        c.FillCircle(36, 36, 7, col);
-        break;
-    case 2:
-        for (int k = 0; k < 4; ++k)
-            c.FillCircle(22.0f + (k % 2) * 26, 26.0f + (k / 2) * 22, 11, col);
-        c.FillCircle(36, 36, 12, RgbaOf(0x1D8348));
-        break;
-    case 3:
-        for (int k = 0; k < 3; ++k)
-            c.StrokeLine(16.0f + k * 18, 62, 22.0f + k * 14, 14, 6, col);
-        c.StrokeLine(10, 40, 62, 32, 4, RgbaOf(0x58D68D));
-        break;
-    default:
-        c.FillPolygon({{36, 10}, {58, 60}, {36, 48}, {14, 60}}, col);
-        c.FillCircle(36, 36, 6, RgbaOf(0xFFFFFF));
-        break;
-    }
+    // The picture of the spell's unlock message, so a player knows the button by what was announced.
+    const Canvas c = SpellPicture(s, 72);
     out.Write(std::string("td/data/spells/") + s.key + ".png", EncodePng(c));
-    // The shade drawn over a recharging button (and shown for a spell that cannot be cast yet).
-    Canvas shade(72, 72);
-    shade.FillRoundRect(2, 2, 68, 68, 14, RgbaOf(0x000000, 160));
+    // The shade: the same picture greyed and dimmed. It covers a recharging button from the top as the
+    // recharge runs down, and stands alone on a button whose spell cannot be cast yet.
+    Canvas shade(c.Width(), c.Height());
+    for (int y = 0; y < c.Height(); ++y)
+        for (int x = 0; x < c.Width(); ++x)
+        {
+            const Rgba p = c.At(x, y);
+            const auto grey = static_cast<std::uint8_t>((p.r * 30 + p.g * 59 + p.b * 11) / 100 * 55 / 100);
+            shade.At(x, y) = Rgba{grey, grey, grey, p.a};
+        }
     out.Write(std::string("td/data/spells/") + s.key + "_shade.png", EncodePng(shade));
 }
 

@@ -96,8 +96,10 @@ Canvas TowerIcon(const game::TowerKind& t, int size)
     return c;
 }
 
+} // namespace
+
 // Spells by their key; a spell the pictures do not know shows its own colour.
-Canvas SpellIcon(const game::SpellKind& spell, int size)
+Canvas SpellPicture(const game::SpellKind& spell, int size)
 {
     float s = static_cast<float>(size), h = s * 0.5f;
     const std::string key = spell.key;
@@ -177,6 +179,9 @@ Canvas SpellIcon(const game::SpellKind& spell, int size)
     }
 }
 
+namespace
+{
+
 Canvas HardcoreIcon(int id, int size)
 {
     float s = static_cast<float>(size), h = s * 0.5f;
@@ -222,7 +227,7 @@ Canvas UnlockIcon(int id, int size)
         return TowerIcon(*t, size);
     for (const game::SpellKind& s : game::Spells())
         if (s.protoId == id)
-            return SpellIcon(s, size);
+            return SpellPicture(s, size);
     return HardcoreIcon(id, size);
 }
 

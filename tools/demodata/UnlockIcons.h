@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tools/demodata/Canvas.h"
+#include "tools/demodata/GameCatalogue.h"
 
 namespace demodata
 {
@@ -12,5 +13,7 @@ namespace demodata
 std::vector<int> MessageIconIds();
 // The medallion of an id, `size` pixels square.
 Canvas UnlockIcon(int id, int size);
+// A spell's picture, `size` pixels square: the same in its unlock message and on its button in the spell bar.
+Canvas SpellPicture(const game::SpellKind& spell, int size);
 
 } // namespace demodata

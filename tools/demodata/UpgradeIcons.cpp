@@ -80,8 +80,11 @@ Canvas UpgradeIcon(const std::string& name, int size)
     if (name == "darts" || name == "bows")
     {
         Canvas c = Disc(size, RgbaOf(0x2D6A4F));
+        // Range: the dart's flight drawn out behind it.
         if (name == "bows")
-            Arc(c, s * 0.62f, s * 0.62f, s * 0.34f, s * 0.05f, 180, 270, RgbaOf(0xC08552));
+            for (int k = 1; k <= 3; ++k)
+                c.FillCircle(s * (0.25f - 0.055f * k), s * (0.75f + 0.055f * k), s * 0.025f,
+                             RgbaOf(0xF3E3C3));
         Line(c, s * 0.25f, s * 0.75f, s * 0.72f, s * 0.28f, s * 0.06f, RgbaOf(0x6B4226));
         c.FillPolygon({{s * 0.8f, s * 0.2f}, {s * 0.58f, s * 0.28f}, {s * 0.72f, s * 0.42f}},
                       RgbaOf(0xDDDDDD));

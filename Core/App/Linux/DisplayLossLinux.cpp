@@ -43,6 +43,27 @@ int OnDisplayLost(Display*)
 namespace
 {
 Display* gWatched = nullptr;
+::Window gWatchedWindow = 0;
+XErrorHandler gPreviousHandler = nullptr;
+// A request on the watched window failed; whether the window is gone is checked outside the handler.
+bool gWindowFailed = false;
+unsigned char gFailedError = 0;
+unsigned char gFailedRequest = 0;
+bool gWindowDestroyed = false;
+bool gLossReported = false;
+
+int OnXError(Display* display, XErrorEvent* error)
+{
+    if (gWatchedWindow != 0 && error->resourceid == gWatchedWindow)
+    {
+        gWindowFailed = true;
+        gFailedError = error->error_code;
+        gFailedRequest = error->request_code;
+        return 0;
+    }
+    return gPreviousHandler != nullptr ? gPreviousHandler(display, error) : 0;
+}
+
 } // namespace
 
 void WatchDisplayLoss()
@@ -56,8 +77,76 @@ void WatchDisplayOf(SDL_Window* window)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
-        gWatched = info.info.x11.display;
+    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
+        info.subsystem != SDL_SYSWM_X11)
+        return;
+    gWatched = info.info.x11.display;
+    gWatchedWindow = info.info.x11.window;
+    gWindowFailed = gWindowDestroyed = gLossReported = false;
+    // Set again for every window: SDL puts back the handler it found when its video ends.
+    const XErrorHandler previous = XSetErrorHandler(&OnXError);
+    if (previous != &OnXError)
+        gPreviousHandler = previous;
+    // The window's destruction comes as a raw event only.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+void NoteSystemEvent(const SDL_Event& event)
+{
+    if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
+        event.syswm.msg->subsystem != SDL_SYSWM_X11)
+        return;
+    const XEvent& x = event.syswm.msg->msg.x11.event;
+    if (x.type == DestroyNotify && gWatchedWindow != 0 && x.xdestroywindow.window == gWatchedWindow)
+        gWindowDestroyed = true;
+}
+
+bool TakeWindowLoss()
+{
+    if (gLossReported || gWatched == nullptr || gWatchedWindow == 0)
+        return false;
+    if (gWindowFailed && !gWindowDestroyed)
+    {
+        gWindowFailed = false;
+        const unsigned char error = gFailedError;
+        const unsigned char request = gFailedRequest;
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(gWatched, gWatchedWindow, &attributes) != 0)
+        {
+            // The window is there: a failure of one request, not worth ending the game for.
+            base::LogMessage(*base::MainLog::Instance(),
+                             L"An X request on the window failed (error %d, request %d)\n") %
+                static_cast<int>(error) % static_cast<int>(request);
+            // Its own failure above is no news either.
+            gWindowFailed = false;
+            return false;
+        }
+        gWindowDestroyed = true;
+    }
+    if (!gWindowDestroyed)
+        return false;
+    gLossReported = true;
+    return true;
+}
+
+void QueueGoneWindowUnmap()
+{
+    if (gWatched == nullptr || gWatchedWindow == 0)
+        return;
+    XEvent unmap{};
+    unmap.xunmap.type = UnmapNotify;
+    unmap.xunmap.display = gWatched;
+    unmap.xunmap.event = gWatchedWindow;
+    unmap.xunmap.window = gWatchedWindow;
+    XPutBackEvent(gWatched, &unmap);
+}
+
+void ReleaseWatchedWindow()
+{
+    if (gWatched != nullptr && gWatchedWindow != 0)
+        XSync(gWatched, False);
+    gWatchedWindow = 0;
+    gWindowFailed = gWindowDestroyed = false;
 }
 
 void ProbeDisplay()

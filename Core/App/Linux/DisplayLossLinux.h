@@ -1,6 +1,7 @@
 #pragma once
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace app
 {
@@ -15,8 +16,27 @@ void WatchDisplayLoss();
 // request, at most every half second, so that the loss is found while the game waits too.
 void ProbeDisplay();
 
-// The display ProbeDisplay talks to: the one the window is on (nothing on other video drivers).
+// The display ProbeDisplay talks to: the one the window is on (nothing on other video drivers). The window
+// itself is watched too: a window destroyed from outside (a tool, a session ending) makes every later
+// request on it fail, and those failures must not reach Xlib's default handler, which ends the process.
 void WatchDisplayOf(SDL_Window* window);
+
+// Takes a raw window-system event (SDL_SYSWMEVENT); notes the watched window's destruction.
+void NoteSystemEvent(const SDL_Event& event);
+
+// True once, when the watched window was destroyed from outside: seen in its destruction event, or a
+// request on it failed and the window no longer exists.
+bool TakeWindowLoss();
+
+// Before SDL frees a window that was destroyed from outside: SDL hides a window it believes shown and waits
+// for the server to report it unmapped, which never comes for a window that no longer exists; the report is
+// queued here in advance.
+void QueueGoneWindowUnmap();
+
+// After the watched window was destroyed: waits until the server has answered every request sent so far,
+// so that the failures of requests on a window that was already gone are taken here and not by a handler
+// set later (SDL puts back Xlib's default one when its video ends); then the window is no longer watched.
+void ReleaseWatchedWindow();
 
 constexpr int kDisplayLostExitCode = 3;
 

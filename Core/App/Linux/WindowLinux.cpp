@@ -131,6 +131,10 @@ struct WindowEvents
     {
         w.mAppActive = false;
         w.UpdateActivation();
+        // A full-screen window that lost the keyboard to another window gives it the screen: left there it
+        // would cover the other window with a picture that no longer answers.
+        if (!w.mWindowed && !w.mMinimized && !w.mDestroyed && w.mWindow != nullptr)
+            SDL_MinimizeWindow(static_cast<SDL_Window*>(w.mWindow));
     }
 
     static void KeyDown(WindowLinux& w, const SDL_Event& e)
@@ -274,7 +278,12 @@ WindowLinux::~WindowLinux()
     if (gFrameWindow == this)
         gFrameWindow = nullptr;
     if (mWindow != nullptr)
+    {
+        if (mNativeGone)
+            QueueGoneWindowUnmap();
         SDL_DestroyWindow(static_cast<SDL_Window*>(mWindow));
+        ReleaseWatchedWindow();
+    }
     if (mVideoStarted)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -429,6 +438,11 @@ void WindowLinux::PumpEvents()
     // frame would let a stream of mouse moves fall seconds behind.
     while (!mDestroyed && SDL_PollEvent(&e) != 0)
     {
+        if (e.type == SDL_SYSWMEVENT)
+        {
+            NoteSystemEvent(e);
+            continue;
+        }
         if (e.type == SDL_WINDOWEVENT && e.window.windowID != mWindowId)
             continue;
         WindowEvents::Dispatch(*this, e);
@@ -457,6 +471,20 @@ VNResultEnum WindowLinux::OnUpdate(float)
     }
     PumpEvents();
     ProbeDisplay();
+    if (TakeWindowLoss())
+    {
+        // Destroyed from outside: the game ends as after a close, whatever CanClose would say, since there is
+        // no window left to ask in.
+        base::LogMessage(*base::MainLog::Instance(),
+                         L"The window was destroyed from outside: the game ends\n");
+        mNativeGone = true;
+        if (!IsFinished())
+            Finish();
+        // Nothing may be drawn into it any more: presenting on a window that is gone fails inside the
+        // OpenGL driver, which then works on a drawable size it never got.
+        mDestroyed = true;
+        mStop = true;
+    }
     return VN_OK;
 }
 

@@ -106,6 +106,8 @@ private:
     void UpdateActivation();
     void RequestClose();
     bool mVideoStarted = false;
+    // The native window was destroyed by someone else.
+    bool mNativeGone = false;
     FrameExtents mFrame;
     bool mFrameReported = false;
 };

@@ -397,9 +397,9 @@ bool RenderGL::DoCheckDevice()
 {
     auto* window = static_cast<SDL_Window*>(mNativeWindow);
     const Uint32 flags = window ? SDL_GetWindowFlags(window) : 0;
-    const bool minimized = (flags & SDL_WINDOW_MINIMIZED) != 0;
-    const bool active = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
-    const bool usable = mWindowed ? !minimized : active;
+    // A full-screen window that lost the focus is minimised by the window; where nobody minimises it (no
+    // window manager) it stays on the screen and goes on drawing, so no one faces a frozen picture.
+    const bool usable = (flags & SDL_WINDOW_MINIMIZED) == 0;
     if (!usable)
     {
         if (mWindowed)

@@ -205,6 +205,31 @@ TEST_F(DemoFit, WindowTextsFitTheirPlaces)
     }
 }
 
+// The result window counts its rows up to their values; five digits with their captions stay on one line
+// within the rows' places.
+TEST_F(DemoFit, ResultRowsFitTheirPlacesAtFiveDigits)
+{
+    const std::map<std::string, Box> result = Layers(Root() / "td/ui_levelresult");
+    const struct
+    {
+        const char* place;
+        std::wstring text;
+    } rows[] = {
+        {"text/killScore", Text("game_kill_score") + L"99999"},
+        {"text/goldBonus", Text("game_combo_bonus") + L"99999"},
+        {"text/lifeBonus", Text("game_life_bonus") + L"99999"},
+        {"text/totalScore", Text("game_total_score") + L"99999"},
+        {"text/bestScore", Text("game_best_score") + L"99999"},
+    };
+    for (const auto& row : rows)
+    {
+        const Box place = result.at(row.place);
+        const Measured m = Measure(Font("main_42_3"), row.text, place.w);
+        EXPECT_EQ(m.lines, 1u) << row.place;
+        EXPECT_LE(m.widest, place.w) << row.place;
+    }
+}
+
 // The episode cards, the "new" badges and the mode tabs of the level select.
 TEST_F(DemoFit, SelectScreenTextsFitTheirCardsBadgesAndTabs)
 {

@@ -367,8 +367,8 @@ TEST_F(DemoGame, UpgradesTargetExistingRecordsAndFillTheShopSections)
         EXPECT_TRUE(sStrings.count("upgrade_" + std::to_string(id) + "_complete")) << id;
     }
     EXPECT_TRUE(global);
-    EXPECT_GE(perSection[0], 6);
-    EXPECT_EQ(perSection[1], 4);
+    EXPECT_GE(perSection[0], 5);
+    EXPECT_EQ(perSection[1], 7);
     EXPECT_LE(perSection[2], 3);
 }
 

@@ -7,6 +7,7 @@
 #include "FrameReport.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,6 +16,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+// Last: Xlib's macros clash with other headers.
+#include <X11/Xlib.h>
 
 namespace
 {
@@ -235,6 +239,33 @@ TEST_F(WindowFixture, CloseEndsTheTaskOnTheNextTick)
     EXPECT_TRUE(window.IsDestroyed());
     EXPECT_TRUE(window.IsDone());
     EXPECT_FALSE(SDL_GetWindowFlags(static_cast<SDL_Window*>(window.GetNativeHandle())) & SDL_WINDOW_SHOWN);
+}
+
+TEST_F(WindowFixture, AWindowDestroyedByAnotherClientEndsTheTaskAndNoXErrorEndsTheProcess)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_EQ(SDL_GetWindowWMInfo(static_cast<SDL_Window*>(window.GetNativeHandle()), &info), SDL_TRUE);
+    if (info.subsystem != SDL_SYSWM_X11)
+        GTEST_SKIP() << "X11 only";
+    // Nothing to ask in any more: the close goes ahead though the window would refuse it.
+    window.allowClose = false;
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XDestroyWindow(other, info.info.x11.window);
+    XSync(other, False);
+    XCloseDisplay(other);
+    // Requests on the window that is gone fail from now on, this one too; Xlib's default handler would end
+    // the process with the first.
+    SDL_SetWindowTitle(static_cast<SDL_Window*>(window.GetNativeHandle()), "gone");
+    for (int i = 0; i < 200 && !window.IsDone(); ++i)
+    {
+        EXPECT_EQ(window.Update(0.01f), VN_OK);
+        SDL_Delay(10);
+    }
+    EXPECT_TRUE(window.IsDone());
+    EXPECT_TRUE(window.IsDestroyed());
+    // The fixture frees the window after this, on the same display.
 }
 
 TEST_F(WindowFixture, LeavingReportsAMoveToTheOutsidePointThenTheLeave)

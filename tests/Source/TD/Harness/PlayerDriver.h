@@ -129,6 +129,8 @@ public:
     int windowWidth() const { return mWindowWidth; }
     int windowHeight() const { return mWindowHeight; }
     bool findWindow();
+    // The private display the game runs on (":12"), for the test's own clients there.
+    const std::string& displayName() const { return mDisplayName; }
 
 private:
     std::string startDisplay();

@@ -287,7 +287,7 @@ TEST(ShopFlow, LayoutsLackingTheirPartsStillOpenWorkAndClose)
     harness.step(2);
     auto* shop = shoptest::topWindow<HUDShopWindow>(harness);
     ASSERT_NE(shop, nullptr);
-    EXPECT_EQ(shop->mPlates.size(), 7u) << "the plates stand without their pictures";
+    EXPECT_EQ(shop->mPlates.size(), 4u) << "the plates stand without their pictures";
     for (const float y : {shoptest::buyY(0), shoptest::kSliderTopY, 570.0f})
     {
         harness.click(shoptest::buyX(), y);

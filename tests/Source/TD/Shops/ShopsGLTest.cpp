@@ -50,12 +50,17 @@ TEST(ShopsGL, BothShopsOnScreen)
     // Scrolled to the end, the first plate has passed under the header: the header's colours stand there.
     auto* window = shoptest::topWindow<HUDShopWindow>(harness);
     ASSERT_NE(window, nullptr);
+    // The towers' section, the longest, seen unscrolled first.
+    harness.click(shoptest::tabX(1), shoptest::kTabY);
+    harness.move(500.0f, 400.0f);
+    harness.step(30);
+    const Picture towers = takePicture(harness);
     harness.wheel(500.0f, 400.0f, -1024);
     harness.step(2);
     const Picture scrolled = takePicture(harness);
     scrolled.save(std::string(CORV_SHOT_DIR) + "/upgrade_shop_scrolled.png");
     EXPECT_FLOAT_EQ(window->mContainer->GetPosition().y, -420.0f);
-    EXPECT_EQ(scrolled.at(400.0f, 150.0f), shop.at(400.0f, 150.0f)) << "the header covers the list";
+    EXPECT_EQ(scrolled.at(400.0f, 150.0f), towers.at(400.0f, 150.0f)) << "the header covers the list";
 
     harness.click(512.0f, 698.0f);
     harness.step(30);

@@ -66,9 +66,9 @@ TEST_F(UpgradeShop, TabsRebuildThePlatesOfTheirSectionAndTheScrollControlsFollow
         bool scrolls;
     };
     const Case cases[] = {
-        {2, {12, 13, 14}, false},
-        {1, {8, 9, 10}, false},
-        {0, {1, 2, 3, 4, 5, 6, 7}, true},
+        {2, {12, 13}, false},
+        {1, {4, 5, 6, 7, 8, 9, 10}, true},
+        {0, {1, 2, 3, 14}, false},
     };
     EXPECT_EQ(plateIds(*shop), cases[2].ids) << "the first section opens";
     for (const Case& c : cases)
@@ -152,6 +152,8 @@ TEST_F(UpgradeShop, ScrollingBySliderButtonsAndWheel)
 {
     HUDShopWindow* shop = open(shoptest::kProgress);
     ASSERT_NE(shop, nullptr);
+    // The towers' section, the longest.
+    harness.click(shoptest::tabX(1), shoptest::kTabY);
     ASSERT_EQ(shop->mPlates.size(), 7u);
     // Four plates beyond the three in view, 105 each.
     const float range = 4.0f * 105.0f;
@@ -215,7 +217,7 @@ TEST_F(UpgradeShop, ShortListsScrollOnlyByTheSliderAndOnlyAsFarAsTheirHiddenPlat
         std::size_t plates;
         float dragRange; // how far a drag of the (hidden) slider moves the list
     };
-    const Case cases[] = {{"", 0, 4, 105.0f}, {"", 2, 3, 0.0f}};
+    const Case cases[] = {{"", 0, 4, 105.0f}, {"", 2, 2, 0.0f}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.plates);
@@ -357,9 +359,12 @@ TEST_F(UpgradeShop, TheTutorialsBlockStopsTabsButtonsAndTheSliderButNotThePlates
 {
     HUDShopWindow* shop = open(std::string(shoptest::kProgress) + "<gems amount=\"50\"/>");
     ASSERT_NE(shop, nullptr);
-    map->mHud->mBlockShop = 1;
+    // The towers' section, long enough for the wheel.
     harness.click(shoptest::tabX(1), shoptest::kTabY);
-    EXPECT_EQ(shop->mSection, 0);
+    ASSERT_EQ(shop->mSection, 1);
+    map->mHud->mBlockShop = 1;
+    harness.click(shoptest::tabX(0), shoptest::kTabY);
+    EXPECT_EQ(shop->mSection, 1);
     harness.click(887.0f, 570.0f); // "down_in"
     EXPECT_EQ(shop->mScrollBar->mPosition, 0.0f);
     harness.click(66.0f, 696.0f); // "back_ac"
@@ -370,7 +375,7 @@ TEST_F(UpgradeShop, TheTutorialsBlockStopsTabsButtonsAndTheSliderButNotThePlates
     harness.release(shoptest::kSliderX, shoptest::kSliderTopY);
 
     harness.click(buyX(), buyY(0));
-    EXPECT_EQ(map->mProfile->getUpgradeLevel(1), 0);
+    EXPECT_EQ(map->mProfile->getUpgradeLevel(shop->mPlates.at(0)->mUpgradeId), 0);
     harness.wheel(500.0f, 400.0f, -256);
     EXPECT_FLOAT_EQ(shop->mScrollBar->mPosition, 0.25f);
 }
