@@ -519,7 +519,7 @@ TEST_F(DemoGame, EveryAnnouncedLevelIsThereAndConsistent)
     bool tutorialSpot = false;
     for (const auto* s = first.FirstChildElement("map")->FirstChildElement("spots")->FirstChildElement(); s;
          s = s->NextSiblingElement())
-        tutorialSpot = tutorialSpot || (s->FloatAttribute("x") == 896 && s->FloatAttribute("y") == 563);
+        tutorialSpot = tutorialSpot || (s->FloatAttribute("x") == 560 && s->FloatAttribute("y") == 500);
     EXPECT_TRUE(tutorialSpot);
 }
 

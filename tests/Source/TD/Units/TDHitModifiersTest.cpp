@@ -56,6 +56,17 @@ TEST_F(HoldAndTeleportTimeline, HeldThreeSecondsThenSentBackToTheRouteStartAndEn
         TDUnit* unit = spawn(c.unitId, 1);
         ASSERT_EQ(proto(c.unitId)->straight, c.straight);
         mHarness.step(2 * kFramesPerSecond); // off the start of its route
+        // ... and on to where a build spot lies within a tower's reach of it.
+        auto nearestSpot = [&]
+        {
+            float d = 1e9f;
+            for (const TDFrameEntry* f : mMap->mLevelArt->mSpotFrames)
+                d = std::min(d, pointDistance(f->mRect.x + f->mRect.width * 0.5f,
+                                              f->mRect.y + f->mRect.height * 0.5f, unit->mX, unit->mY));
+            return d;
+        };
+        for (int frame = 0; frame < 30 * kFramesPerSecond && nearestSpot() > 100.0f; ++frame)
+            mHarness.step();
         const TDPoint* start = mMap->findPoint(unit->mRoute.front());
         ASSERT_GT(pointDistance(unit->mX, unit->mY, start->x, start->y), 60.0f);
         TDTower* tower = buildNear(40000, unit->mX, unit->mY);
