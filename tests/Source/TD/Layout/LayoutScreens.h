@@ -4,11 +4,13 @@
 // name a player may type (the current profile's), 99999 gems and money, 100 lives, and the longest level
 // title of each mode. Shared by the measured and the photographed walk.
 
+#include "Framework/GameApplication.h"
 #include "Source/TD/Data/LocalStrings.h"
 #include "Source/TD/Data/TDEconomy.h"
 #include "Source/TD/Data/TDLevelCursor.h"
 #include "Source/TD/Data/TDProfile.h"
 #include "Source/TD/HUD/HUD.h"
+#include "Source/TD/HUD/Menus/TMessageBox.h"
 #include "Source/TD/Harness/TDGameHarness.h"
 #include "Source/TD/Map/TDMap.h"
 
@@ -118,6 +120,16 @@ inline std::vector<Screen> screens()
              press(h, L"restart");
          }},
         {"profile_deletion", [](GameHarness& h) { h.map()->mHud->showProfileDeletionDialog(); }},
+        {"tutorial_skip", [](GameHarness& h) { h.map()->mHud->showTutorialCancelDialog(); }},
+        // The widget message boxes: one button that closes, or a pair that confirm or go back.
+        {"save_failed", [](GameHarness& h) { h.map()->onSaveFailed(L"No space left on the disk"); }},
+        {"damaged_profile",
+         [](GameHarness&)
+         {
+             framework::GameApplication* app = framework::GetGameApplication();
+             (void)TamselDialog::openModal(new TMessageBox(L"profile_corrupt", std::wstring()),
+                                           app->GetFrameManager());
+         }},
     };
     for (int mode = kModeEasy; mode <= kModeHardcore; ++mode)
     {

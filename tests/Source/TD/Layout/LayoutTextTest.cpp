@@ -2,7 +2,8 @@
 // lives and the longest level title in every mode. Each text the screens draw is measured with the demo
 // data's own fonts as it is drawn: it lies on the screen at both logical widths, it keeps to one line unless
 // its place is tall enough for more, and it stays inside its place (a window's text rectangle, a button's
-// face) with room at the ends.
+// face, a widget dialog control's face) with room at the ends.
+#include "Core/Gui/GameControl.h"
 #include "Core/Render/BMFont.h"
 #include "Core/Render/DrawParam.h"
 #include "Core/Render/Graphics.h"
@@ -12,14 +13,17 @@
 #include "Core/Render/TextLayout.h"
 #include "Core/Render/VertexFormat.h"
 #include "Core/Widget/FrameManager.h"
+#include "Framework/GameApplication.h"
 #include "Source/TD/Data/TDEconomy.h"
 #include "Source/TD/Data/TDProfile.h"
 #include "Source/TD/Game.h"
+#include "Source/TD/GameWindow.h"
 #include "Source/TD/HUD/Controls/HUDButton.h"
 #include "Source/TD/HUD/Controls/HUDTabBar.h"
 #include "Source/TD/HUD/HUD.h"
 #include "Source/TD/HUD/HUDWindow.h"
 #include "Source/TD/HUD/Menus/HUDMenuWindow.h"
+#include "Source/TD/HUD/Menus/TamselDialog.h"
 #include "Source/TD/HUD/Select/HUDLevelSelect.h"
 #include "Source/TD/HUD/Shops/HUDShopWindow.h"
 #include "Source/TD/HUD/TDScreenContext.h"
@@ -221,7 +225,10 @@ TEST_P(LayoutExtremes, EveryTextFitsItsPlaceOnBothScreenWidths)
     board.drawn.clear();
     harness.step();
     ASSERT_FALSE(board.drawn.empty());
+    // A confirmation in the board's overlay slot stands over the window stack.
     HUDWindow* top = map->mHud->topWindow();
+    if (GameWindow* gameWindow = Game::Get()->GetGameWindow(); gameWindow && gameWindow->mOverlayDialog)
+        top = gameWindow->mOverlayDialog;
     std::vector<math::Rect> places;
     if (top != nullptr)
         for (const auto& [name, rect] : top->mTextRects)
@@ -245,6 +252,76 @@ TEST_P(LayoutExtremes, EveryTextFitsItsPlaceOnBothScreenWidths)
         }
         if (!mayWrap(d, places))
             EXPECT_EQ(d.lines, 1) << "broken into lines";
+    }
+
+    // A widget dialog's control caption (a push button's, a switch's) keeps to one line and leaves room at
+    // both ends of its face. A control's face is its state pictures' box, the control centred on it; a
+    // caption is the control's when its middle lies on that face.
+    framework::GameApplication* app = framework::GetGameApplication();
+    ASSERT_NE(app, nullptr);
+    for (const widget::FrameEntry& entry : app->GetFrameManager()->GetFrames())
+    {
+        auto* dialog = dynamic_cast<TamselDialog*>(entry.frame);
+        if (dialog == nullptr)
+            continue;
+        // Only the dialog's own texts, where its text layers stand: the screens beneath draw theirs too. A
+        // text layer's block is about its origin as aligned, its middle at most half its size away.
+        std::vector<const layer::TextLayer*> own;
+        std::function<void(const layer::Layer*)> collect = [&](const layer::Layer* at)
+        {
+            if (const auto* text = dynamic_cast<const layer::TextLayer*>(at))
+                own.push_back(text);
+            for (const layer::Layer* below : at->GetChildren())
+                collect(below);
+        };
+        collect(dialog->GetLayer());
+        auto dialogs = [&](const DrawnText& d)
+        {
+            return std::any_of(own.begin(), own.end(),
+                               [&](const layer::TextLayer* text)
+                               {
+                                   if (text->GetText() != d.text)
+                                       return false;
+                                   math::Point3 a, z;
+                                   text->ToLayerSpace(math::Point3(d.box.x, d.box.y, 0.0f), a);
+                                   text->ToLayerSpace(
+                                       math::Point3(d.box.x + d.box.width, d.box.y + d.box.height, 0.0f), z);
+                                   return std::fabs(a.x + z.x) * 0.5f <= std::fabs(z.x - a.x) * 0.5f + 2.0f &&
+                                          std::fabs(a.y + z.y) * 0.5f <= std::fabs(z.y - a.y) * 0.5f + 2.0f;
+                               });
+        };
+        int captions = 0;
+        for (widget::Widget* child : dialog->GetChildren())
+        {
+            auto* control = dynamic_cast<gui::GameControl*>(child);
+            if (control == nullptr || !control->HasBounds())
+                continue;
+            const math::RectI& b = control->GetBounds();
+            const float left = static_cast<float>(b.x) - std::floor(b.x + b.width * 0.5f);
+            const float right = left + static_cast<float>(b.width);
+            const float up = static_cast<float>(b.y) - std::floor(b.y + b.height * 0.5f);
+            const float down = up + static_cast<float>(b.height);
+            for (const DrawnText& d : board.drawn)
+            {
+                if (!dialogs(d))
+                    continue;
+                const float cy = d.box.y + d.box.height * 0.5f;
+                math::Point3 start, end;
+                control->ToLayerSpace(math::Point3(d.box.x, cy, 0.0f), start);
+                control->ToLayerSpace(math::Point3(d.box.x + d.box.width, cy, 0.0f), end);
+                const float mx = (start.x + end.x) * 0.5f;
+                if (mx < left || mx > right || start.y < up || start.y > down)
+                    continue;
+                ++captions;
+                SCOPED_TRACE(describe(d));
+                EXPECT_EQ(d.lines, 1) << "broken into lines";
+                EXPECT_GE(std::min(start.x, end.x), left + kButtonMargin - 0.5f)
+                    << "face " << left << ".." << right;
+                EXPECT_LE(std::max(start.x, end.x), right - kButtonMargin + 0.5f)
+                    << "face " << left << ".." << right;
+            }
+        }
+        EXPECT_GT(captions, 0) << "no caption found on the controls of " << dialog->GetName();
     }
 
     if (top == nullptr)
