@@ -54,6 +54,10 @@ bool gLossReported = false;
 
 int OnXError(Display* display, XErrorEvent* error)
 {
+    // Once the window is known to be gone the game is ending: requests that still name it while SDL tears down
+    // (a late configure event's coordinate translation, say) fail harmlessly and must not end the process.
+    if (gLossReported && error->error_code == BadWindow)
+        return 0;
     if (gWatchedWindow != 0 && error->resourceid == gWatchedWindow)
     {
         gWindowFailed = true;
