@@ -295,6 +295,19 @@ VNResultEnum GameApplication::UpdateFrame(float dt)
     // A lost device, a minimised window or an inactive full-screen window skips the frame.
     if (mRender != nullptr && !mRender->CheckDevice())
         return VN_OK;
+    if (const VNResultEnum r = UpdateWorld(dt); r != VN_OK)
+        return r;
+    if (mRender == nullptr)
+    {
+        // Nothing presents, so nothing paces the loop: keep it from spinning a core.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return VN_OK;
+    }
+    return DrawFrame();
+}
+
+VNResultEnum GameApplication::UpdateWorld(float dt)
+{
     if (mInput != nullptr)
     {
         if (const VNResultEnum r = mInput->Update(); r != VN_OK)
@@ -308,13 +321,7 @@ VNResultEnum GameApplication::UpdateFrame(float dt)
             return r;
     }
     Flush();
-    if (mRender == nullptr)
-    {
-        // Nothing presents, so nothing paces the loop: keep it from spinning a core.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return VN_OK;
-    }
-    return DrawFrame();
+    return VN_OK;
 }
 
 VNResultEnum GameApplication::DrawFrame()

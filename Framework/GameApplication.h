@@ -85,6 +85,9 @@ public:
     virtual VNResultEnum DrawBorders(render::Graphics* graphics);
     // One frame: input, game update, frames, deferred deletions, drawing, present.
     virtual VNResultEnum UpdateFrame(float dt);
+    // The frame's update without sounds, device check or drawing: input, game update, frames, deferred
+    // deletions. Scripted runs that skip drawing call it alone.
+    VNResultEnum UpdateWorld(float dt);
     virtual void OnActivate();
     virtual void OnDeactivate();
     // Windowed <-> full screen; nothing when the windowed window would not fit the desktop.

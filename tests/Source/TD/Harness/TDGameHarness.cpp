@@ -178,16 +178,7 @@ public:
     {
         if (base::Singletone<SoundSystem>::Exists())
             SoundSystem::Instance()->Update();
-        if (mInput != nullptr)
-            if (const VNResultEnum r = mInput->Update(); r != VN_OK)
-                return r;
-        if (const VNResultEnum r = UpdateGame(dt); r != VN_OK)
-            return r;
-        if (mFrameManager != nullptr)
-            if (const VNResultEnum r = mFrameManager->Update(dt); r != VN_OK)
-                return r;
-        Flush();
-        return VN_OK;
+        return UpdateWorld(dt);
     }
 
     // The frame drawn once more as the engine draws it, played back without being presented, so it stays in
