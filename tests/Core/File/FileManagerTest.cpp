@@ -1,7 +1,7 @@
 #include "Core/File/FileManager.h"
 
 #include "Core/Base/Log.h"
-#include "Core/Base/LogOutput.h"
+#include "Core/Base/LogCaptureTestUtil.h"
 #include "Core/Base/Stream.h"
 #include "Core/File/Extensions.h"
 #include "Core/File/FileHandle.h"
@@ -16,12 +16,7 @@ namespace
 {
 using namespace filetest;
 
-class LogCapture : public base::LogOutput
-{
-public:
-    static inline std::wstring text;
-    void Write(const std::wstring& t) override { text += t; }
-};
+using basetest::LogCapture;
 
 class FileManagerTest : public DataRootTest
 {
@@ -90,10 +85,9 @@ TEST_F(FileManagerTest, DamagedPackCapturesItsPrefixAndServesNothing)
     bytes[5] = 'X'; // the magic
     WriteBytes("data.dat", bytes);
     files->mMounts[L"td/"] = L"data.dat";
-    base::MainLog::Instance()->AddTextOutput(new LogCapture);
-    LogCapture::text.clear();
+    LogCapture::Reset();
     EXPECT_EQ(files->FindFile(L"td/ui/a.png"), nullptr);
-    EXPECT_NE(LogCapture::text.find(L"Pack 'data.dat' is damaged"), std::wstring::npos);
+    EXPECT_NE(LogCapture::Text().find(L"Pack 'data.dat' is damaged"), std::wstring::npos);
     EXPECT_FALSE(files->Exists(L"td/only-loose.txt"));
     std::vector<std::wstring> names;
     files->ListFiles(L"td/", true, &names, true);

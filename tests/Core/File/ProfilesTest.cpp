@@ -1,7 +1,7 @@
 #include "Core/File/Profiles.h"
 
 #include "Core/Base/Log.h"
-#include "Core/Base/LogOutput.h"
+#include "Core/Base/LogCaptureTestUtil.h"
 #include "Core/File/AtomicFile.h"
 #include "Core/File/UserDataFileContainer.h"
 #include "FileTestUtil.h"
@@ -39,12 +39,7 @@ protected:
     fs::path mUser;
 };
 
-class LogCapture : public base::LogOutput
-{
-public:
-    static inline std::wstring text;
-    void Write(const std::wstring& t) override { text += t; }
-};
+using basetest::LogCapture;
 
 const std::wstring kDefault = L"Player01234567890123456789";
 const char* kAnnaBen =
@@ -126,10 +121,9 @@ TEST_F(ProfilesTest, ANameGivenAgainIsListedOnceAndSaid)
     WriteProfiles(
         "<Profiles currentProfile=\"Ben\">\n<Profile name=\"Anna\" gems=\"3\"/>\n<Profile name=\"Ben\"/>\n"
         "<Profile name=\"Anna\" gems=\"9\"/>\n<Profile name=\"Anna\"/>\n</Profiles>");
-    base::MainLog::Instance()->AddTextOutput(new LogCapture);
-    LogCapture::text.clear();
+    LogCapture::Reset();
     auto store = LoadStore();
-    const std::string log(LogCapture::text.begin(), LogCapture::text.end());
+    const std::string log(LogCapture::Text().begin(), LogCapture::Text().end());
     EXPECT_EQ(store->GetNames(), (std::vector<std::wstring>{L"Anna", L"Ben"}));
     EXPECT_NE(log.find("line 4: the player name \"Anna\" is given again; only the first is used."),
               std::string::npos)
@@ -285,13 +279,12 @@ TEST_F(ProfilesTest, TemporaryFilesAreFreshRegularFilesAndGoWithTheirWriter)
 TEST_F(ProfilesTest, AFolderInTheFilesPlaceIsReportedAtLoad)
 {
     fs::create_directories(mUser / "profiles.xml");
-    base::MainLog::Instance()->AddTextOutput(new LogCapture);
-    LogCapture::text.clear();
+    LogCapture::Reset();
     auto store = LoadStore();
     EXPECT_EQ(store->GetCurrentName(), kDefault);
-    EXPECT_NE(LogCapture::text.find(L"is a folder: progress of this session cannot be saved"),
+    EXPECT_NE(LogCapture::Text().find(L"is a folder: progress of this session cannot be saved"),
               std::wstring::npos)
-        << std::string(LogCapture::text.begin(), LogCapture::text.end());
+        << std::string(LogCapture::Text().begin(), LogCapture::Text().end());
     EXPECT_NE(store->Save(), 0);
     EXPECT_TRUE(fs::is_directory(mUser / "profiles.xml"));
     EXPECT_TRUE(TempFilesBeside(mUser / "profiles.xml").empty());

@@ -2,8 +2,7 @@
 // Shared by the game world tests: a fresh data root with a user-data folder of its own, small writers, the
 // level position the rules ask, and a capture of the log.
 
-#include "Core/Base/Log.h"
-#include "Core/Base/LogOutput.h"
+#include "Core/Base/LogCaptureTestUtil.h"
 #include "Core/File/FileTestUtil.h"
 #include "Core/File/Profiles.h"
 #include "Core/File/UserDataFileContainer.h"
@@ -48,36 +47,7 @@ struct Cursor : TDLevelCursor
     int getLevelIndex() const override { return level; }
 };
 
-// Collects what is written to the process log while it is alive (one capture per test).
-class LogCapture : public base::LogOutput
-{
-public:
-    void Write(const std::wstring& text) override { Text() += text; }
-    // Never destroyed: the log writes its last line at exit, after the statics of the test are gone.
-    static std::wstring& Text()
-    {
-        static std::wstring* text = new std::wstring;
-        return *text;
-    }
-    // Installs one capture in the process log (once) and empties what it holds.
-    static void Reset()
-    {
-        static bool installed = false;
-        if (!installed)
-        {
-            base::MainLog::Instance()->AddTextOutput(new LogCapture);
-            installed = true;
-        }
-        Text().clear();
-    }
-    static int CountLines(const std::wstring& part)
-    {
-        int count = 0;
-        for (std::size_t at = Text().find(part); at != std::wstring::npos; at = Text().find(part, at + 1))
-            ++count;
-        return count;
-    }
-};
+using basetest::LogCapture;
 
 // A fresh data root (the current directory) with a user-data folder below it; "profiles.xml" starts
 // missing and nothing is saved at exit.

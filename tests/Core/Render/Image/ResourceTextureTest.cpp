@@ -1,5 +1,5 @@
 #include "Core/Base/Log.h"
-#include "Core/Base/LogOutput.h"
+#include "Core/Base/LogCaptureTestUtil.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/FileTestUtil.h"
 #include "Core/File/ImageContainer.h"
@@ -135,27 +135,7 @@ TEST_F(ResourceTextureTest, FolderImagesAndAtlasSubImages)
 
 namespace
 {
-// The log's lines while the test runs.
-class LogLines : public base::LogOutput
-{
-public:
-    void Write(const std::wstring& text) override { Text() += text; }
-    static std::wstring& Text()
-    {
-        static std::wstring* text = new std::wstring;
-        return *text;
-    }
-    static void Reset()
-    {
-        static const bool installed = []
-        {
-            base::MainLog::Instance()->AddTextOutput(new LogLines);
-            return true;
-        }();
-        (void)installed;
-        Text().clear();
-    }
-};
+using LogLines = basetest::LogCapture;
 
 // The largest single allocation while recording (the sanitizer's allocator reports every one).
 std::atomic<size_t> gLargest{0};
