@@ -77,15 +77,8 @@ protected:
         player.reset();
         folder = fs::temp_directory_path() / ("corv-screen-mode-" + std::to_string(getpid()));
         fs::remove_all(folder);
-        tdtest::PlayerDriver::Options options;
-        options.dataRoot = tdtest::demoDataRoot();
-        options.folder = folder;
-        options.shotFolder = CORV_SHOT_DIR;
-        options.screenWidth = kDisplayWidth;
-        options.screenHeight = kDisplayHeight;
-        if (GetParam() == Manager::Openbox)
-            options.windowManager = "openbox";
-        player = std::make_unique<tdtest::PlayerDriver>(options);
+        player = std::make_unique<tdtest::PlayerDriver>(tdtest::PlayerDriver::Options::onDemoData(
+            folder, CORV_SHOT_DIR, kDisplayWidth, kDisplayHeight, GetParam() == Manager::Openbox ? "openbox" : ""));
     }
 
     // Ends the game as the system does; its log and profiles stay readable.

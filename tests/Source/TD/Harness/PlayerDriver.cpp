@@ -1,5 +1,6 @@
 #include "Source/TD/Harness/PlayerDriver.h"
 
+#include "Source/TD/Harness/TDGameHarness.h"
 #include "Source/TD/Harness/TDPicture.h"
 #include "Support/XWindows.h"
 
@@ -175,6 +176,19 @@ std::vector<std::string> logWarnings(const std::string& log)
         at = end;
     }
     return found;
+}
+
+PlayerDriver::Options PlayerDriver::Options::onDemoData(fs::path folder, fs::path shotFolder, int width,
+                                                       int height, std::string windowManager)
+{
+    Options options;
+    options.dataRoot = demoDataRoot();
+    options.folder = std::move(folder);
+    options.shotFolder = std::move(shotFolder);
+    options.screenWidth = width;
+    options.screenHeight = height;
+    options.windowManager = std::move(windowManager);
+    return options;
 }
 
 PlayerDriver::PlayerDriver(Options options) : mOptions(std::move(options))

@@ -78,6 +78,11 @@ public:
         int screenHeight = 768;
         // A window manager run on the display before the game starts ("openbox"); a bare server when empty.
         std::string windowManager;
+
+        // A game on the generated demo data in folder, on a screen of the given size; failed waits keep
+        // their grab in shotFolder.
+        static Options onDemoData(fs::path folder, fs::path shotFolder, int width, int height,
+                                  std::string windowManager = {});
     };
 
     explicit PlayerDriver(Options options);

@@ -136,13 +136,7 @@ protected:
 
     void Start(int width = 1366, int height = 768)
     {
-        PlayerDriver::Options options;
-        options.dataRoot = tdtest::demoDataRoot();
-        options.folder = folder;
-        options.shotFolder = CORV_SHOT_DIR;
-        options.screenWidth = width;
-        options.screenHeight = height;
-        player = std::make_unique<PlayerDriver>(options);
+        player = std::make_unique<PlayerDriver>(PlayerDriver::Options::onDemoData(folder, CORV_SHOT_DIR, width, height));
         const std::string why = player->start();
         ASSERT_EQ(why, "");
     }

@@ -141,15 +141,8 @@ protected:
         std::replace(test.begin(), test.end(), '/', '_');
         folder = fs::temp_directory_path() / ("corv-window-" + std::to_string(getpid()) + "-" + test);
         fs::remove_all(folder);
-        tdtest::PlayerDriver::Options options;
-        options.dataRoot = tdtest::demoDataRoot();
-        options.folder = folder;
-        options.shotFolder = CORV_SHOT_DIR;
-        options.screenWidth = kScreenWidth;
-        options.screenHeight = kScreenHeight;
-        if (Managed())
-            options.windowManager = "openbox";
-        player = std::make_unique<tdtest::PlayerDriver>(options);
+        player = std::make_unique<tdtest::PlayerDriver>(tdtest::PlayerDriver::Options::onDemoData(
+            folder, CORV_SHOT_DIR, kScreenWidth, kScreenHeight, Managed() ? "openbox" : ""));
         ASSERT_EQ(player->start(), "");
     }
 
