@@ -4,10 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
 class EpisodeTableTest : public tdtest::GameDataTest
 {
+protected:
+    // Reads the one sheet line into the table, with the log capture emptied first.
+    void ParseAlone(const char* line)
+    {
+        tdtest::LogCapture::Reset();
+        mTable = std::make_unique<TDEpisodeTable>();
+        mTable->parse(line, L"setup.csv");
+    }
+
+    std::unique_ptr<TDEpisodeTable> mTable;
 };
 
 TEST_F(EpisodeTableTest, LinesOfExactlyFiveFieldsSetTheirEpisode)
@@ -92,10 +104,8 @@ TEST_F(EpisodeTableTest, TextWhereANumberBelongsIsRefusedWithItsLine)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.line);
-        tdtest::LogCapture::Reset();
-        TDEpisodeTable table;
-        table.parse(c.line, L"setup.csv");
-        EXPECT_EQ(table.getEpisodeCount(), c.logged ? 0 : 1);
+        ParseAlone(c.line);
+        EXPECT_EQ(mTable->getEpisodeCount(), c.logged ? 0 : 1);
         EXPECT_EQ(tdtest::LogCapture::CountLines(L"Data file 'setup.csv': "), c.logged ? 1 : 0);
         if (c.logged)
             EXPECT_EQ(tdtest::LogCapture::CountLines(c.logged), 1) << tdtest::LogCapture::Text();
@@ -119,12 +129,10 @@ TEST_F(EpisodeTableTest, CountsAndIdsBeyondAnyCampaignAreRefused)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.line);
-        tdtest::LogCapture::Reset();
-        TDEpisodeTable table;
-        table.parse(c.line, L"setup.csv");
-        EXPECT_EQ(table.getEpisodeCount(), c.kept ? 1 : 0);
+        ParseAlone(c.line);
+        EXPECT_EQ(mTable->getEpisodeCount(), c.kept ? 1 : 0);
         EXPECT_EQ(tdtest::LogCapture::CountLines(L"Data file 'setup.csv': line 1 "), c.kept ? 0 : 1);
-        EXPECT_LE(table.getTotalLevelCount(), 2000);
+        EXPECT_LE(mTable->getTotalLevelCount(), 2000);
     }
 }
 } // namespace
