@@ -9,6 +9,18 @@
 
 namespace tdtest
 {
+void transformedCorners(render::DrawTextParam& param, float width, float height, math::Point2& topLeft,
+                        math::Point2& bottomRight)
+{
+    param.mWidth = width;
+    param.mHeight = height;
+    render::SVertex2D corners[2] = {};
+    corners[1].x = width;
+    corners[1].y = height;
+    EXPECT_EQ(param.TransformVertices(corners, render::SVertex2D::Format(), 2), VN_OK);
+    topLeft = math::Point2(corners[0].x, corners[0].y);
+    bottomRight = math::Point2(corners[1].x, corners[1].y);
+}
 
 VNResultEnum BoxFont::DrawText(render::Graphics* graphics, render::DrawTextParam* param,
                                const std::wstring* text, const render::TextLayout* layout, float* outSize)
@@ -17,18 +29,11 @@ VNResultEnum BoxFont::DrawText(render::Graphics* graphics, render::DrawTextParam
     outSize[1] = 20.0f;
     if (graphics == nullptr)
         return VN_OK; // a measurement
-    param->mWidth = outSize[0];
-    param->mHeight = outSize[1];
-    render::SVertex2D corners[2] = {};
-    corners[1].x = outSize[0];
-    corners[1].y = outSize[1];
-    EXPECT_EQ(param->TransformVertices(corners, render::SVertex2D::Format(), 2), VN_OK);
     Draw draw;
     draw.text = *text;
     draw.wrapWidth = layout != nullptr ? layout->mWidth : 0.0f;
     draw.align = layout != nullptr ? layout->mAlign : 0;
-    draw.topLeft = math::Point2(corners[0].x, corners[0].y);
-    draw.bottomRight = math::Point2(corners[1].x, corners[1].y);
+    transformedCorners(*param, outSize[0], outSize[1], draw.topLeft, draw.bottomRight);
     draw.color = graphics->mColor;
     draws.push_back(draw);
     return VN_OK;

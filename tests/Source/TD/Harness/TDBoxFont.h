@@ -12,6 +12,11 @@
 
 namespace tdtest
 {
+// Where a text of the given size lands on the screen: the corners of its box carried through the draw's
+// transform, as a font's own drawing places them (param's size is set to the text's).
+void transformedCorners(render::DrawTextParam& param, float width, float height, math::Point2& topLeft,
+                        math::Point2& bottomRight);
+
 // A font that lays every text out as 10 units per character by 20 and writes down each draw: the text, the
 // layout it got, where its box landed and the colour it was drawn in.
 class BoxFont : public render::Font

@@ -27,6 +27,7 @@
 #include "Source/TD/HUD/Select/HUDLevelSelect.h"
 #include "Source/TD/HUD/Shops/HUDShopWindow.h"
 #include "Source/TD/HUD/TDScreenContext.h"
+#include "Source/TD/Harness/TDBoxFont.h"
 #include "Source/TD/Harness/TDGameHarness.h"
 #include "Source/TD/Layout/LayoutScreens.h"
 #include "Source/TD/Map/TDMap.h"
@@ -103,14 +104,9 @@ public:
         if (auto* bm = dynamic_cast<render::BMFont*>(mInner.Get()))
             bm->LayoutLines(*text, layout ? *layout : render::TextLayout(), lines);
         d.lines = static_cast<int>(lines.size());
-        param->mWidth = outSize[0];
-        param->mHeight = outSize[1];
-        render::SVertex2D corners[2] = {};
-        corners[1].x = outSize[0];
-        corners[1].y = outSize[1];
-        EXPECT_EQ(param->TransformVertices(corners, render::SVertex2D::Format(), 2), VN_OK);
-        d.box = math::Rect(std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
-                           std::abs(corners[1].x - corners[0].x), std::abs(corners[1].y - corners[0].y));
+        math::Point2 a, b;
+        tdtest::transformedCorners(*param, outSize[0], outSize[1], a, b);
+        d.box = math::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
         // A layout that reports its block width instead of its widest line: the lines stand within the block
         // as aligned.
         float widest = 0.0f;
