@@ -77,8 +77,9 @@ protected:
         player.reset();
         folder = fs::temp_directory_path() / ("corv-screen-mode-" + std::to_string(getpid()));
         fs::remove_all(folder);
-        player = std::make_unique<tdtest::PlayerDriver>(tdtest::PlayerDriver::Options::onDemoData(
-            folder, CORV_SHOT_DIR, kDisplayWidth, kDisplayHeight, GetParam() == Manager::Openbox ? "openbox" : ""));
+        player = std::make_unique<tdtest::PlayerDriver>(
+            tdtest::PlayerDriver::Options::onDemoData(folder, CORV_SHOT_DIR, kDisplayWidth, kDisplayHeight,
+                                                      GetParam() == Manager::Openbox ? "openbox" : ""));
     }
 
     // Ends the game as the system does; its log and profiles stay readable.

@@ -179,7 +179,7 @@ std::vector<std::string> logWarnings(const std::string& log)
 }
 
 PlayerDriver::Options PlayerDriver::Options::onDemoData(fs::path folder, fs::path shotFolder, int width,
-                                                       int height, std::string windowManager)
+                                                        int height, std::string windowManager)
 {
     Options options;
     options.dataRoot = demoDataRoot();

@@ -136,7 +136,8 @@ protected:
 
     void Start(int width = 1366, int height = 768)
     {
-        player = std::make_unique<PlayerDriver>(PlayerDriver::Options::onDemoData(folder, CORV_SHOT_DIR, width, height));
+        player =
+            std::make_unique<PlayerDriver>(PlayerDriver::Options::onDemoData(folder, CORV_SHOT_DIR, width, height));
         const std::string why = player->start();
         ASSERT_EQ(why, "");
     }
