@@ -58,7 +58,11 @@ int OnXError(Display* display, XErrorEvent* error)
     // (a late configure event's coordinate translation, say) fail harmlessly and must not end the process.
     if (gLossReported && error->error_code == BadWindow)
         return 0;
-    if (gWatchedWindow != 0 && error->resourceid == gWatchedWindow)
+    // A window's error names the window the request named, except where the server leaves the id stale (seen
+    // for a coordinate translation SDL asks while the window goes): a window error on any id may be the
+    // watched window's too.
+    const bool windowError = error->error_code == BadWindow || error->error_code == BadDrawable;
+    if (gWatchedWindow != 0 && (error->resourceid == gWatchedWindow || windowError))
     {
         gWindowFailed = true;
         gFailedError = error->error_code;
@@ -119,7 +123,7 @@ bool TakeWindowLoss()
         {
             // The window is there: a failure of one request, not worth ending the game for.
             base::LogMessage(*base::MainLog::Instance(),
-                             L"An X request on the window failed (error %d, request %d)\n") %
+                             L"An X request failed (error %d, request %d); the window is still there\n") %
                 static_cast<int>(error) % static_cast<int>(request);
             // Its own failure above is no news either.
             gWindowFailed = false;

@@ -4,6 +4,7 @@
 #include "Core/Input/InputListener.h"
 
 #include "Core/App/CriticalSection.h"
+#include "Core/Base/LogCaptureTestUtil.h"
 #include "FrameReport.h"
 
 #include <SDL.h>
@@ -266,6 +267,58 @@ TEST_F(WindowFixture, AWindowDestroyedByAnotherClientEndsTheTaskAndNoXErrorEndsT
     EXPECT_TRUE(window.IsDone());
     EXPECT_TRUE(window.IsDestroyed());
     // The fixture frees the window after this, on the same display.
+}
+
+// The server may answer a request that named the window with an error whose id is stale instead of the
+// window's (seen for a coordinate translation SDL asks while the window goes): such an error neither ends
+// the process nor ends a game whose window is still there.
+TEST_F(WindowFixture, AWindowErrorWithAStaleIdEndsTheTaskOnlyWhenTheWindowIsGone)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_EQ(SDL_GetWindowWMInfo(static_cast<SDL_Window*>(window.GetNativeHandle()), &info), SDL_TRUE);
+    if (info.subsystem != SDL_SYSWM_X11)
+        GTEST_SKIP() << "X11 only";
+    Display* display = info.info.x11.display;
+    const auto reportStaleError = [display]
+    {
+        const XErrorHandler handler = XSetErrorHandler(nullptr);
+        XSetErrorHandler(handler);
+        ASSERT_NE(handler, nullptr);
+        XErrorEvent error{};
+        error.display = display;
+        error.resourceid = 0x72636f00;
+        error.error_code = BadWindow;
+        error.request_code = 40; // X_TranslateCoords
+        handler(display, &error);
+    };
+
+    // The window is there: one line, and the game goes on.
+    basetest::LogCapture::Reset();
+    reportStaleError();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(window.Update(0.01f), VN_OK);
+    EXPECT_FALSE(window.IsDone());
+    const std::wstring& log = basetest::LogCapture::Text();
+    EXPECT_EQ(basetest::LogCapture::CountLines(L"failed (error 3, request 40); the window is still there"), 1)
+        << std::string(log.begin(), log.end());
+
+    // Gone: the game ends as a close does.
+    window.allowClose = false;
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XDestroyWindow(other, info.info.x11.window);
+    XSync(other, False);
+    XCloseDisplay(other);
+    reportStaleError();
+    EXPECT_EQ(window.Update(0.01f), VN_OK);
+    for (int i = 0; i < 200 && !window.IsDone(); ++i)
+    {
+        EXPECT_EQ(window.Update(0.01f), VN_OK);
+        SDL_Delay(10);
+    }
+    EXPECT_TRUE(window.IsDone());
+    EXPECT_TRUE(window.IsDestroyed());
 }
 
 TEST_F(WindowFixture, LeavingReportsAMoveToTheOutsidePointThenTheLeave)
