@@ -56,6 +56,12 @@ void MainMenu(Output& out)
     band.FillCircle(32, kBandH / 2.0f, 19, palette::kButton);
     DrawGlyph(band, Glyph::Person, 32, kBandH / 2.0f, 26, palette::kText);
     f.Add("profile_band", kBandX, kBandY, band);
+    // The menu answers the band's lower part by itself; a button without pixels over the whole band makes the
+    // upper part, greeting and badge, answer as well.
+    const Canvas clear(kBandW, kBandH);
+    f.Add("button/band_normal", kBandX, kBandY, clear);
+    f.Add("button/band_over", kBandX, kBandY, clear);
+    Group(f, "band_profile", kBandX, kBandY, kBandW, kBandH, false);
     // Language flags: the menu shows the one of the game's language.
     Canvas en(60, 40), ru(60, 40);
     en.FillRoundRect(0, 0, 60, 40, 6, RgbaOf(0x1F3A93));

@@ -43,6 +43,7 @@ const std::vector<StringEntry>& ScreenStrings()
         {"b1_shop", "Upgrades"},
         {"b1_options", "Options"},
         {"b1_cloze", "Quit"},
+        {"band_profile", ""},
         {"greet_1", "Welcome, "},
         {"greet_2", "!"},
         {"unnamed_player", "stranger"},

@@ -124,6 +124,11 @@ TEST(ReleaseTable, MainMenuAndProfiles)
              EXPECT_NE(w.top<HUDProfiles>(), nullptr);
              EXPECT_EQ(w.map().mHud->getWindows().size(), 1u) << "the menu closed";
          }},
+        // The band's upper part: its badge and the greeting's first line.
+        {"profile, the badge", Opening::Splash, mainMenu, kStateMainMenu, point(144.0f, 713.0f), kStateProfiles,
+         [](Walk& w) { EXPECT_NE(w.top<HUDProfiles>(), nullptr); }},
+        {"profile, the band's top", Opening::Splash, mainMenu, kStateMainMenu, point(512.0f, 666.0f),
+         kStateProfiles, [](Walk& w) { EXPECT_NE(w.top<HUDProfiles>(), nullptr); }},
         {"cloze", Opening::Splash, mainMenu, kStateMainMenu, button(L"cloze"), kStateMainMenu,
          [](Walk& w) { EXPECT_TRUE(w.harness().game()->IsFinished()); }},
         // Profiles (13).
