@@ -255,7 +255,7 @@ const std::vector<TowerKind> kTowers = {
      0,
      0,
      "dot/air/aim",
-     "Poisoned darts burn on for seconds."},
+     "Poisoned darts keep hurting their target after the hit."},
     {10200,
      10000,
      4,
