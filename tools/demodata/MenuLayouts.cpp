@@ -56,11 +56,13 @@ void MainMenu(Output& out)
     band.FillCircle(32, kBandH / 2.0f, 19, palette::kButton);
     DrawGlyph(band, Glyph::Person, 32, kBandH / 2.0f, 26, palette::kText);
     f.Add("profile_band", kBandX, kBandY, band);
-    // The menu answers the band's lower part by itself; a button without pixels over the whole band makes the
-    // upper part, greeting and badge, answer as well.
-    const Canvas clear(kBandW, kBandH);
-    f.Add("button/band_normal", kBandX, kBandY, clear);
-    f.Add("button/band_over", kBandX, kBandY, clear);
+    // The menu answers the band's lower part by itself; a button over the whole band makes the upper part,
+    // greeting and badge, answer as well. Its face is the band's own outline, which it covers exactly until
+    // the pointer makes it grow.
+    Canvas outline(kBandW, kBandH);
+    outline.StrokeRoundRect(2, 2, kBandW - 4.0f, kBandH - 4.0f, 26, 2, kGold);
+    f.Add("button/band_normal", kBandX, kBandY, outline);
+    f.Add("button/band_over", kBandX, kBandY, outline);
     Group(f, "band_profile", kBandX, kBandY, kBandW, kBandH, false);
     // Language flags: the menu shows the one of the game's language.
     Canvas en(60, 40), ru(60, 40);
