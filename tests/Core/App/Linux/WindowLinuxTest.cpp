@@ -242,43 +242,62 @@ TEST_F(WindowFixture, CloseEndsTheTaskOnTheNextTick)
     EXPECT_FALSE(SDL_GetWindowFlags(static_cast<SDL_Window*>(window.GetNativeHandle())) & SDL_WINDOW_SHOWN);
 }
 
-TEST_F(WindowFixture, AWindowDestroyedByAnotherClientEndsTheTaskAndNoXErrorEndsTheProcess)
+// The window on X11, which another client can destroy.
+class X11WindowFixture : public WindowFixture
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_EQ(SDL_GetWindowWMInfo(static_cast<SDL_Window*>(window.GetNativeHandle()), &info), SDL_TRUE);
-    if (info.subsystem != SDL_SYSWM_X11)
-        GTEST_SKIP() << "X11 only";
-    // Nothing to ask in any more: the close goes ahead though the window would refuse it.
-    window.allowClose = false;
-    Display* other = XOpenDisplay(nullptr);
-    ASSERT_NE(other, nullptr);
-    XDestroyWindow(other, info.info.x11.window);
-    XSync(other, False);
-    XCloseDisplay(other);
+protected:
+    SDL_SysWMinfo info{};
+
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        SDL_VERSION(&info.version);
+        ASSERT_EQ(SDL_GetWindowWMInfo(static_cast<SDL_Window*>(window.GetNativeHandle()), &info), SDL_TRUE);
+        if (info.subsystem != SDL_SYSWM_X11)
+            GTEST_SKIP() << "X11 only";
+    }
+
+    void DestroyFromAnotherClient()
+    {
+        // Nothing to ask in any more: the close goes ahead though the window would refuse it.
+        window.allowClose = false;
+        Display* other = XOpenDisplay(nullptr);
+        ASSERT_NE(other, nullptr);
+        XDestroyWindow(other, info.info.x11.window);
+        XSync(other, False);
+        XCloseDisplay(other);
+    }
+
+    // Frames until the window has ended the task, as it must; the fixture frees the window afterwards, on the
+    // same display.
+    void ExpectTheTaskEnds()
+    {
+        for (int i = 0; i < 200 && !window.IsDone(); ++i)
+        {
+            EXPECT_EQ(window.Update(0.01f), VN_OK);
+            SDL_Delay(10);
+        }
+        EXPECT_TRUE(window.IsDone());
+        EXPECT_TRUE(window.IsDestroyed());
+    }
+};
+
+TEST_F(X11WindowFixture, AWindowDestroyedByAnotherClientEndsTheTaskAndNoXErrorEndsTheProcess)
+{
+    DestroyFromAnotherClient();
     // Requests on the window that is gone fail from now on, this one too; Xlib's default handler would end
     // the process with the first.
     SDL_SetWindowTitle(static_cast<SDL_Window*>(window.GetNativeHandle()), "gone");
-    for (int i = 0; i < 200 && !window.IsDone(); ++i)
-    {
-        EXPECT_EQ(window.Update(0.01f), VN_OK);
-        SDL_Delay(10);
-    }
-    EXPECT_TRUE(window.IsDone());
-    EXPECT_TRUE(window.IsDestroyed());
-    // The fixture frees the window after this, on the same display.
+    ExpectTheTaskEnds();
 }
 
 // The server may answer a request that named the window with an error whose id is stale instead of the
 // window's (seen for a coordinate translation SDL asks while the window goes): such an error neither ends
 // the process nor ends a game whose window is still there.
-TEST_F(WindowFixture, AWindowErrorWithAStaleIdEndsTheTaskOnlyWhenTheWindowIsGone)
+TEST_F(X11WindowFixture, AWindowErrorWithAStaleIdEndsTheTaskOnlyWhenTheWindowIsGone)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_EQ(SDL_GetWindowWMInfo(static_cast<SDL_Window*>(window.GetNativeHandle()), &info), SDL_TRUE);
-    if (info.subsystem != SDL_SYSWM_X11)
-        GTEST_SKIP() << "X11 only";
     Display* display = info.info.x11.display;
     const auto reportStaleError = [display]
     {
@@ -304,21 +323,9 @@ TEST_F(WindowFixture, AWindowErrorWithAStaleIdEndsTheTaskOnlyWhenTheWindowIsGone
         << std::string(log.begin(), log.end());
 
     // Gone: the game ends as a close does.
-    window.allowClose = false;
-    Display* other = XOpenDisplay(nullptr);
-    ASSERT_NE(other, nullptr);
-    XDestroyWindow(other, info.info.x11.window);
-    XSync(other, False);
-    XCloseDisplay(other);
+    DestroyFromAnotherClient();
     reportStaleError();
-    EXPECT_EQ(window.Update(0.01f), VN_OK);
-    for (int i = 0; i < 200 && !window.IsDone(); ++i)
-    {
-        EXPECT_EQ(window.Update(0.01f), VN_OK);
-        SDL_Delay(10);
-    }
-    EXPECT_TRUE(window.IsDone());
-    EXPECT_TRUE(window.IsDestroyed());
+    ExpectTheTaskEnds();
 }
 
 TEST_F(WindowFixture, LeavingReportsAMoveToTheOutsidePointThenTheLeave)
