@@ -1,13 +1,13 @@
 #include "Core/File/FileManager.h"
 
 #include "Core/Base/Log.h"
-#include "Core/Base/LogCaptureTestUtil.h"
 #include "Core/Base/Stream.h"
 #include "Core/File/Extensions.h"
 #include "Core/File/FileHandle.h"
 #include "Core/File/PackBuilder.h"
 #include "Core/File/ReadFile.h"
 #include "FileTestUtil.h"
+#include "Support/LogCapture.h"
 
 #include <memory>
 #include <unistd.h>

@@ -1,10 +1,10 @@
 #include "Core/File/Profiles.h"
 
 #include "Core/Base/Log.h"
-#include "Core/Base/LogCaptureTestUtil.h"
 #include "Core/File/AtomicFile.h"
 #include "Core/File/UserDataFileContainer.h"
 #include "FileTestUtil.h"
+#include "Support/LogCapture.h"
 
 #include <tinyxml2.h>
 

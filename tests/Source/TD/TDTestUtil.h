@@ -2,11 +2,11 @@
 // Shared by the game world tests: a fresh data root with a user-data folder of its own, small writers, the
 // level position the rules ask, and a capture of the log.
 
-#include "Core/Base/LogCaptureTestUtil.h"
 #include "Core/File/FileTestUtil.h"
 #include "Core/File/Profiles.h"
 #include "Core/File/UserDataFileContainer.h"
 #include "Source/TD/Data/TDLevelCursor.h"
+#include "Support/LogCapture.h"
 
 #include <cstdlib>
 #include <string>

@@ -4,8 +4,8 @@
 #include "Core/Input/InputListener.h"
 
 #include "Core/App/CriticalSection.h"
-#include "Core/Base/LogCaptureTestUtil.h"
 #include "FrameReport.h"
+#include "Support/LogCapture.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

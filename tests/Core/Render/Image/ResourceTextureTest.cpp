@@ -1,5 +1,4 @@
 #include "Core/Base/Log.h"
-#include "Core/Base/LogCaptureTestUtil.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/FileTestUtil.h"
 #include "Core/File/ImageContainer.h"
@@ -8,6 +7,7 @@
 #include "Core/Render/ResourceTexture.h"
 #include "Core/Render/Texture.h"
 #include "Core/Resource/ResourceManager.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
