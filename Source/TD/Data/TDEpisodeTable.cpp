@@ -32,10 +32,10 @@ void TDEpisodeTable::parse(const std::string& text, const std::wstring& path)
             // Text where a number belongs would read as 0: an episode of no levels, with no word.
             static const wchar_t* const kFields[] = {L"episode id", L"level count", L"hardcore level count",
                                                      L"stars required"};
+            int values[4] = {};
             for (std::size_t i = 0; i < 4; ++i)
             {
-                int ignored = 0;
-                if (!readLeadingInt(fields[i].c_str(), &ignored))
+                if (!readLeadingInt(fields[i].c_str(), &values[i]))
                 {
                     logDataProblemAt(path, lineNumber,
                                      std::wstring(kFields[i]) + L" \"" +
@@ -45,10 +45,10 @@ void TDEpisodeTable::parse(const std::string& text, const std::wstring& path)
                 }
             }
             TDEpisodeInfo info;
-            const int id = leadingInt(fields[0].c_str());
-            info.levelCount = leadingInt(fields[1].c_str());
-            info.hardcoreLevelCount = leadingInt(fields[2].c_str());
-            info.starsRequired = leadingInt(fields[3].c_str());
+            const int id = values[0];
+            info.levelCount = values[1];
+            info.hardcoreLevelCount = values[2];
+            info.starsRequired = values[3];
             if (id < 0 || info.levelCount < 0 || info.hardcoreLevelCount < 0)
             {
                 logDataProblem(path, L"line " + std::to_wstring(lineNumber) +
