@@ -30,6 +30,19 @@ float shiftInto(float low, float high, float min, float max)
 }
 } // namespace
 
+void HUDPopupNotice::measureText(render::Font* font) const
+{
+    if (font == mMeasuredFont && mText == mMeasuredText)
+        return;
+    mMeasuredFont = font;
+    mMeasuredText = mText;
+    mTextWidth = 0.0f;
+    mTextHeight = 0.0f;
+    auto param = font->CreateTextParam(&mText);
+    param->mOutWidth = &mTextWidth;
+    param->mOutHeight = &mTextHeight;
+} // measured as the parameter ends
+
 math::Rect HUDPopupNotice::extent(render::Font* font) const
 {
     // Without an icon the box is the text's alone (the point itself shows nothing).
@@ -48,18 +61,12 @@ math::Rect HUDPopupNotice::extent(render::Font* font) const
     }
     if (!mText.empty() && font != nullptr)
     {
-        float width = 0.0f;
-        float height = 0.0f;
-        {
-            auto param = font->CreateTextParam(&mText);
-            param->mOutWidth = &width;
-            param->mOutHeight = &height;
-        } // measured as the parameter ends
+        measureText(font);
         const float scale = kTextScale * mScale;
         left = std::min(left, mX + kTextOffsetX);
-        right = std::max(right, mX + kTextOffsetX + width * scale);
-        top = std::min(top, mY - height * scale * 0.5f);
-        bottom = std::max(bottom, mY + height * scale * 0.5f);
+        right = std::max(right, mX + kTextOffsetX + mTextWidth * scale);
+        top = std::min(top, mY - mTextHeight * scale * 0.5f);
+        bottom = std::max(bottom, mY + mTextHeight * scale * 0.5f);
     }
     return math::Rect(left, top, right - left, bottom - top);
 }

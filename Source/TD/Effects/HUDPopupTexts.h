@@ -46,6 +46,14 @@ struct HUDPopupNotice
     float mVelocityY = -1.0f;
     // Grows the text about the notice's point (the tower upgrade figures are shown larger).
     float mScale = 1.0f;
+
+private:
+    // The text's size at scale 1, measured once for the text and font it was last drawn with.
+    void measureText(render::Font* font) const;
+    mutable render::Font* mMeasuredFont = nullptr;
+    mutable std::wstring mMeasuredText;
+    mutable float mTextWidth = 0.0f;
+    mutable float mTextHeight = 0.0f;
 };
 
 // The map's rising notices: "+N" money (kind 4, money icon), hits on immune units (kind 2, immune icon) and
