@@ -74,10 +74,7 @@ void TDRoutes::loadLinks(const tinyxml2::XMLElement* links, float mapScale)
         else if (getCurve(link.get(), curve) && !curveHasLength(curve))
         {
             // Said when read: a link no wave walks (or one a route cache covers) is never sampled.
-            mReportedShortLinks.insert(link.get());
-            logDataProblemAt(mLevelName, link->line,
-                             base::Format(L"route link %d-%d has no length; its units pass it at once") %
-                                 link->sid % link->eid);
+            reportShortLink(link.get());
         }
         mLinks.push_back(std::move(link));
     }
@@ -291,6 +288,18 @@ VNResultEnum TDRoutes::loadPathCache(const std::wstring& name)
     return VN_FAIL;
 }
 
+void TDRoutes::reportShortLink(const TDLink* link)
+{
+    if (!mReportedShortLinks.insert(link).second)
+        return;
+    const std::wstring what =
+        base::Format(L"route link %d-%d has no length; its units pass it at once") % link->sid % link->eid;
+    if (link->line > 0)
+        logDataProblemAt(mLevelName, link->line, what);
+    else
+        logDataProblem(mLevelName, what);
+}
+
 const TDLaneSamples* TDRoutes::ensureLane(const TDLink* link, int key)
 {
     if (const TDLaneSamples* lane = mPathTable.findLane(link, key))
@@ -303,10 +312,8 @@ const TDLaneSamples* TDRoutes::ensureLane(const TDLink* link, int key)
     if (samples.size() < 2)
         warn(base::Format(L"lane %d of route link %d-%d cannot be sampled; its units pass the link at once") %
              key % link->sid % link->eid);
-    else if (!curveHasLength(c) && !mPathTable.findRecord(link) && mReportedShortLinks.insert(link).second)
-        logDataProblem(mLevelName,
-                       base::Format(L"route link %d-%d has no length; its units pass it at once") %
-                           link->sid % link->eid);
+    else if (!curveHasLength(c) && !mPathTable.findRecord(link))
+        reportShortLink(link);
     mPathTable.setLane(link, key, std::move(samples));
     return mPathTable.findLane(link, key);
 }

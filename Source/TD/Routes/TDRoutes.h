@@ -105,6 +105,8 @@ public:
 
 private:
     void warn(const std::wstring& text) const;
+    // Says once per link that it has no length, with its line when it was read from the file.
+    void reportShortLink(const TDLink* link);
 
     std::vector<std::unique_ptr<TDPoint>> mPoints;
     std::vector<std::unique_ptr<TDLink>> mLinks;
