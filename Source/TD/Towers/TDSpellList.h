@@ -29,10 +29,10 @@ public:
     render::Image* mShade = nullptr;
 };
 
-// The spells of "td/spells_sheet.csv" in file order: lines split at ";", fields trimmed; a line whose first
-// field is "#" is skipped; a row needs its prototype (second) and spell id (fifth) fields.
 class TDProtoTable;
 
+// The spells of "td/spells_sheet.csv" in file order: lines split at ";", fields trimmed; a line whose first
+// field is "#" is skipped; a row needs its prototype (second) and spell id (fifth) fields.
 class TDSpellList
 {
 public:
