@@ -5,6 +5,9 @@
 #include "Source/TD/Routes/TDRoutes.h"
 
 #include <algorithm>
+#include <functional>
+#include <queue>
+#include <utility>
 
 DijkstraPathFinder::DijkstraPathFinder(MapExtractor& extractor, const TDRoutes& routes)
     : mExtractor(extractor), mRoutes(routes)
@@ -13,12 +16,14 @@ DijkstraPathFinder::DijkstraPathFinder(MapExtractor& extractor, const TDRoutes& 
 
 DijkstraNode* DijkstraPathFinder::nodeOf(int pointId)
 {
-    for (DijkstraNode& node : mExtractor.getNodes())
+    std::vector<DijkstraNode>& nodes = mExtractor.getNodes();
+    if (mNodeIndex.empty())
     {
-        if (node.point->id == pointId)
-            return &node;
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            mNodeIndex.emplace(nodes[i].point->id, i); // the first node of an id
     }
-    return nullptr;
+    const auto found = mNodeIndex.find(pointId);
+    return found == mNodeIndex.end() ? nullptr : &nodes[found->second];
 }
 
 DijkstraNode* DijkstraPathFinder::pickNext()
@@ -49,9 +54,24 @@ std::vector<int> DijkstraPathFinder::findPath(const TDPoint* start, const TDPoin
         return {};
     DijkstraNode* const origin = current;
     current->distance = 0.0f;
-    while (current)
+    // Settled in the order pickNext gives (least distance, then earliest in point order), from a queue of
+    // the reached nodes instead of a scan of all of them per step. Nodes never reached (still at the
+    // initial distance) cannot shorten anything, and once the goal is settled its predecessors are fixed:
+    // the search may stop at either.
+    std::vector<DijkstraNode>& nodes = mExtractor.getNodes();
+    using Reached = std::pair<float, std::size_t>;
+    std::priority_queue<Reached, std::vector<Reached>, std::greater<Reached>> queue;
+    queue.emplace(0.0f, static_cast<std::size_t>(current - nodes.data()));
+    while (!queue.empty())
     {
+        const auto [distance, index] = queue.top();
+        queue.pop();
+        current = &nodes[index];
+        if (current->visited || distance != current->distance)
+            continue;
         current->visited = true;
+        if (current == target)
+            break;
         for (const int id : current->neighbours)
         {
             DijkstraNode* neighbour = nodeOf(id);
@@ -64,9 +84,9 @@ std::vector<int> DijkstraPathFinder::findPath(const TDPoint* start, const TDPoin
             {
                 neighbour->distance = current->distance + cost;
                 neighbour->predecessor = current;
+                queue.emplace(neighbour->distance, static_cast<std::size_t>(neighbour - nodes.data()));
             }
         }
-        current = pickNext();
     }
 
     // Back from the goal along the predecessors. Each predecessor was settled before its successor, so

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 class MapExtractor;
@@ -27,4 +29,5 @@ private:
 
     MapExtractor& mExtractor;
     const TDRoutes& mRoutes;
+    std::unordered_map<int, std::size_t> mNodeIndex; // point id -> its first node, made at the first lookup
 };

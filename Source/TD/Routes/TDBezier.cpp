@@ -1,6 +1,7 @@
 #include "Source/TD/Routes/TDBezier.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -138,17 +139,43 @@ void sampleLane(float sx, float sy, float cx, float cy, float ex, float ey, floa
     }
     else
     {
-        const float step = laneLength(curve, offset) / static_cast<float>(n);
+        // The length (laneLength) and the walk from sample to sample (laneAdvance) step through the same
+        // values of t, each added up from 0 in single precision: the points and the distances between them
+        // are worked out once, and the walk only adds up distances.
+        std::vector<float> ts;
+        std::vector<float> steps;
+        ts.reserve(10002);
+        steps.reserve(10002);
+        float length = 0.0f;
+        math::Point2 previous = lanePointAt(curve, 0.0f, offset);
+        for (float t = 0.0f; t <= 1.0f; t += kLaneStep)
+        {
+            const math::Point2 p = lanePointAt(curve, t, offset);
+            const float d = ::length(p - previous);
+            length += d;
+            ts.push_back(t);
+            steps.push_back(d);
+            previous = p;
+        }
+        const float step = length / static_cast<float>(n);
         if (!(step > 0.0f) || !std::isfinite(step))
             return;
-        float t = 0.0f;
-        while (t <= 1.0f)
+        std::size_t at = 0;
+        while (true)
         {
-            out.push_back(makeSample(curve, t, offset));
-            const float next = laneAdvance(curve, t, step, offset);
-            if (!(next > t))
+            out.push_back(makeSample(curve, ts[at], offset));
+            float travelled = 0.0f;
+            std::size_t next = at + 1;
+            for (; next < ts.size(); ++next)
+            {
+                travelled += steps[next];
+                if (travelled >= step)
+                    break;
+            }
+            // The walk passed t = 1: no further sample.
+            if (next >= ts.size())
                 break;
-            t = next;
+            at = next;
         }
         // One piece (n = 1) can lose its end to rounding; a lane needs both ends to be walked.
         if (out.size() - first < 2)

@@ -1,6 +1,10 @@
 #include "Source/TD/Routes/TDLink.h"
 
 #include "Core/Base/Log.h"
+#include "Core/Base/TextEncoding.h"
+#include "Core/Base/TextFormat.h"
+#include "Source/TD/Data/TDUtil.h"
+#include "Source/TD/Routes/TDRoutes.h"
 
 #include <tinyxml2.h>
 
@@ -8,21 +12,28 @@
 
 TDLink::TDLink(const tinyxml2::XMLElement& element, float mapScale, const std::wstring& source)
 {
-    anchor_x = element.FloatAttribute("anchor_x", 0.0f) * mapScale;
-    anchor_y = element.FloatAttribute("anchor_y", 0.0f) * mapScale;
     sid = element.IntAttribute("sid", 0);
     eid = element.IntAttribute("eid", 0);
     line = element.GetLineNum();
-    if (!std::isfinite(anchor_x) || !std::isfinite(anchor_y))
+    // An anchor that is no number, or lies far off the map (its curve would leave the screen for good), reads
+    // as 0, said on the link's line.
+    const auto anchor = [&](const char* name, float low, float high)
     {
-        base::LogMessage(*base::MainLog::Instance(),
-                         L"%s: route link %d-%d has an anchor that is not a number; read as 0\n") %
-            source % sid % eid;
-        if (!std::isfinite(anchor_x))
-            anchor_x = 0.0f;
-        if (!std::isfinite(anchor_y))
-            anchor_y = 0.0f;
-    }
+        const float read = element.FloatAttribute(name, 0.0f);
+        const float scaled = read * mapScale;
+        if (std::isfinite(scaled) && scaled >= low && scaled <= high)
+            return scaled;
+        const std::wstring what = base::ToWide(name, base::kEncodingUtf8);
+        // Named as the file writes it.
+        const std::wstring why =
+            std::isfinite(read) ? what + L" " + base::ToWide(element.Attribute(name), base::kEncodingUtf8) +
+                                      L" lies far off the map"
+                                : what + L" is not a number";
+        logDataProblemAt(source, line, base::Format(L"route link %d-%d: %s; read as 0") % sid % eid % why);
+        return 0.0f;
+    };
+    anchor_x = anchor("anchor_x", TDRoutes::kMinX, TDRoutes::kMaxX);
+    anchor_y = anchor("anchor_y", TDRoutes::kMinY, TDRoutes::kMaxY);
     base::LogMessage(*base::MainLog::Instance(), L"link loaded!\n");
 }
 

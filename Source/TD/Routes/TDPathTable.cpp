@@ -2,12 +2,14 @@
 
 TDLinkLanes* TDPathTable::recordOf(const TDLink* link) const
 {
-    for (const auto& record : mRecords)
-    {
-        if (record->link == link)
-            return record.get();
-    }
-    return nullptr;
+    const auto found = mFirstRecord.find(link);
+    return found == mFirstRecord.end() ? nullptr : found->second;
+}
+
+void TDPathTable::appendRecord(std::unique_ptr<TDLinkLanes> record)
+{
+    mFirstRecord.emplace(record->link, record.get());
+    mRecords.push_back(std::move(record));
 }
 
 const TDLinkLanes* TDPathTable::findRecord(const TDLink* link) const
@@ -20,9 +22,10 @@ void TDPathTable::setLane(const TDLink* link, int key, TDLaneSamples samples)
     TDLinkLanes* record = recordOf(link);
     if (!record)
     {
-        mRecords.push_back(std::make_unique<TDLinkLanes>());
-        record = mRecords.back().get();
-        record->link = link;
+        auto added = std::make_unique<TDLinkLanes>();
+        added->link = link;
+        record = added.get();
+        appendRecord(std::move(added));
     }
     record->lanes[key] = std::move(samples);
 }

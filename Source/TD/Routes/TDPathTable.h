@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TDLink;
@@ -21,7 +22,11 @@ struct TDLinkLanes
 class TDPathTable
 {
 public:
-    void clear() { mRecords.clear(); }
+    void clear()
+    {
+        mRecords.clear();
+        mFirstRecord.clear();
+    }
     bool empty() const { return mRecords.empty(); }
 
     // Stores the samples under the key in the link's first record (replacing what the key held), or in a
@@ -42,7 +47,7 @@ public:
     const TDLinkLanes* findRecord(const TDLink* link) const;
 
     // Appends a record as it stands (the route cache's records, in file order).
-    void appendRecord(std::unique_ptr<TDLinkLanes> record) { mRecords.push_back(std::move(record)); }
+    void appendRecord(std::unique_ptr<TDLinkLanes> record);
     const std::vector<std::unique_ptr<TDLinkLanes>>& getRecords() const { return mRecords; }
 
     // Lanes over all records.
@@ -52,4 +57,6 @@ private:
     TDLinkLanes* recordOf(const TDLink* link) const;
 
     std::vector<std::unique_ptr<TDLinkLanes>> mRecords;
+    // Each link's first record: units ask for their lane every frame.
+    std::unordered_map<const TDLink*, TDLinkLanes*> mFirstRecord;
 };

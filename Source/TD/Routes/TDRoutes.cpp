@@ -11,13 +11,23 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <unordered_set>
 
 namespace
 {
 // Lanes of a link are cut into this many pieces of equal length.
 constexpr int kLanePieces = 20;
+
+// The same key for a pair of ids in either order.
+std::uint64_t pairKey(int a, int b)
+{
+    const auto low = static_cast<std::uint32_t>(std::min(a, b));
+    const auto high = static_cast<std::uint32_t>(std::max(a, b));
+    return (static_cast<std::uint64_t>(low) << 32) | high;
+}
 } // namespace
 
 void TDRoutes::warn(const std::wstring& text) const
@@ -31,19 +41,22 @@ void TDRoutes::loadPoints(const tinyxml2::XMLElement* points, float mapScale)
     mPathTable.clear();
     mPoints.clear();
     mReportedRoutes.clear();
+    graphChanged();
     mPointsLine = points ? points->GetLineNum() : 0;
     if (!points)
         return;
     if (!points->FirstChildElement())
         logDataProblemAt(mLevelName, mPointsLine, L"points holds no route point; units have no routes");
+    std::unordered_set<int> ids;
     for (const tinyxml2::XMLElement* child = points->FirstChildElement(); child;
          child = child->NextSiblingElement())
     {
         auto point = std::make_unique<TDPoint>(*child, mapScale, mLevelName);
-        if (findPoint(point->id))
+        if (!ids.insert(point->id).second)
             warn(base::Format(L"route point id %d appears twice; lookups find the first") % point->id);
         mPoints.push_back(std::move(point));
     }
+    graphChanged();
 }
 
 void TDRoutes::loadLinks(const tinyxml2::XMLElement* links, float mapScale)
@@ -54,6 +67,7 @@ void TDRoutes::loadLinks(const tinyxml2::XMLElement* links, float mapScale)
     mReportedRoutes.clear();
     mReportedShortLinks.clear();
     mBrokenLinks = 0;
+    graphChanged();
     if (!links)
         return;
     if (!links->FirstChildElement())
@@ -78,18 +92,21 @@ void TDRoutes::loadLinks(const tinyxml2::XMLElement* links, float mapScale)
         }
         mLinks.push_back(std::move(link));
     }
+    graphChanged();
 }
 
 void TDRoutes::addPoint(std::unique_ptr<TDPoint> point)
 {
     mPoints.push_back(std::move(point));
     mReportedRoutes.clear();
+    graphChanged();
 }
 
 void TDRoutes::addLink(std::unique_ptr<TDLink> link)
 {
     mLinks.push_back(std::move(link));
     mReportedRoutes.clear();
+    graphChanged();
 }
 
 void TDRoutes::clear()
@@ -102,16 +119,49 @@ void TDRoutes::clear()
     mReportedShortLinks.clear();
     mPointsLine = 0;
     mBrokenLinks = 0;
+    graphChanged();
+}
+
+void TDRoutes::graphChanged()
+{
+    mIndexed = false;
+    mPointById.clear();
+    mLinkByPair.clear();
+    mNeighbours.clear();
+}
+
+void TDRoutes::indexGraph() const
+{
+    if (mIndexed)
+        return;
+    // emplace keeps what is there: the first point of an id, the first link of a pair.
+    for (const auto& point : mPoints)
+        mPointById.emplace(point->id, point.get());
+    const auto addNeighbour = [this](int of, int id)
+    {
+        const auto found = mPointById.find(id);
+        if (found == mPointById.end())
+            return;
+        std::vector<TDPoint*>& list = mNeighbours[of];
+        if (std::find(list.begin(), list.end(), found->second) == list.end())
+            list.push_back(found->second);
+    };
+    for (const auto& link : mLinks)
+    {
+        mLinkByPair.emplace(pairKey(link->sid, link->eid), link.get());
+        // A link ending at a point names its start as the neighbour, and one starting there its end.
+        addNeighbour(link->eid, link->sid);
+        if (link->sid != link->eid)
+            addNeighbour(link->sid, link->eid);
+    }
+    mIndexed = true;
 }
 
 TDPoint* TDRoutes::findPoint(int id) const
 {
-    for (const auto& point : mPoints)
-    {
-        if (point->id == id)
-            return point.get();
-    }
-    return nullptr;
+    indexGraph();
+    const auto found = mPointById.find(id);
+    return found == mPointById.end() ? nullptr : found->second;
 }
 
 TDPoint* TDRoutes::getFirstSpawnPoint() const
@@ -136,33 +186,16 @@ TDPoint* TDRoutes::getGoalPoint() const
 
 std::vector<TDPoint*> TDRoutes::getNeighbours(int pointId) const
 {
-    std::vector<TDPoint*> result;
-    for (const auto& link : mLinks)
-    {
-        TDPoint* candidate = nullptr;
-        if (link->eid == pointId)
-            candidate = findPoint(link->sid);
-        else if (link->sid == pointId)
-            candidate = findPoint(link->eid);
-        if (!candidate)
-            continue;
-        bool known = false;
-        for (const TDPoint* p : result)
-            known = known || p->id == candidate->id;
-        if (!known)
-            result.push_back(candidate);
-    }
-    return result;
+    indexGraph();
+    const auto found = mNeighbours.find(pointId);
+    return found == mNeighbours.end() ? std::vector<TDPoint*>() : found->second;
 }
 
 TDLink* TDRoutes::findLinkByIds(int a, int b) const
 {
-    for (const auto& link : mLinks)
-    {
-        if (link->joins(a, b))
-            return link.get();
-    }
-    return nullptr;
+    indexGraph();
+    const auto found = mLinkByPair.find(pairKey(a, b));
+    return found == mLinkByPair.end() ? nullptr : found->second;
 }
 
 TDLink* TDRoutes::findLink(const TDPoint* a, const TDPoint* b) const
@@ -337,12 +370,16 @@ void TDRoutes::preparePaths(const std::wstring& cacheName, const std::vector<TDR
         warn(base::Format(L"%d route points are goals; every route leads to the first, point %d") % goals %
              goal->id);
 
+    // A level near its size limits could ask for tens of thousands of lanes: past kPreparedLanes the start
+    // leaves them to be sampled when a unit first walks one (ensureLane), a moment each.
+    std::size_t sampled = 0;
     const TDPoint* firstSpawn = getFirstSpawnPoint();
     for (const auto& spawn : mPoints)
     {
-        if (!spawn->isSpawn())
+        if (!spawn->isSpawn() || sampled >= kPreparedLanes)
             continue;
         const std::vector<const TDLink*> chain = linkChain(findRoute(spawn.get(), goal));
+        std::unordered_set<int> keys;
         for (const TDRouteWave& wave : waves)
         {
             const bool belongs = wave.spawnId == -1 ? spawn.get() == firstSpawn : wave.spawnId == spawn->id;
@@ -350,8 +387,19 @@ void TDRoutes::preparePaths(const std::wstring& cacheName, const std::vector<TDR
                 continue;
             for (const int key : wave.laneKeys)
             {
+                // Many entries share a lane: each key of the spawn once.
+                if (!keys.insert(key).second)
+                    continue;
                 for (const TDLink* link : chain)
-                    ensureLane(link, key);
+                {
+                    if (sampled >= kPreparedLanes)
+                        return;
+                    if (!mPathTable.findLane(link, key))
+                    {
+                        ensureLane(link, key);
+                        ++sampled;
+                    }
+                }
             }
         }
     }

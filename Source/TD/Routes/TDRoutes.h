@@ -6,9 +6,11 @@
 #include "Source/TD/Routes/TDPathTable.h"
 #include "Source/TD/Routes/TDPoint.h"
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,6 +32,19 @@ struct TDRouteWave
 class TDRoutes
 {
 public:
+    // The most route points and links a level may have: many times what a drawn map needs, and few enough
+    // that the searches and lanes of a level start stay quick.
+    static constexpr int kMaxPoints = 256;
+    static constexpr int kMaxLinks = 512;
+    // Route points and anchors lie on the 1024 x 768 map or at most one map's size beyond its edges (roads
+    // may come in from off the screen); further out a value is damaged data.
+    static constexpr float kMinX = -1024.0f;
+    static constexpr float kMaxX = 2048.0f;
+    static constexpr float kMinY = -768.0f;
+    static constexpr float kMaxY = 1536.0f;
+    // The most lanes a level start samples; the others wait until a unit first walks them.
+    static constexpr std::size_t kPreparedLanes = 1024;
+
     TDRoutes() = default;
     TDRoutes(const TDRoutes&) = delete;
     TDRoutes& operator=(const TDRoutes&) = delete;
@@ -96,7 +111,7 @@ public:
     VNResultEnum loadPathCache(const std::wstring& name);
     // Empties the lane tables and fills them for a level start: from the cache file when it is sound, else
     // by sampling, for each spawn point, every link of its route to the goal for every lane key of its
-    // waves (each link and key once).
+    // waves (each link and key once; at most kPreparedLanes of them).
     void preparePaths(const std::wstring& cacheName, const std::vector<TDRouteWave>& waves);
 
     // The lane of the link for the key, sampled and stored when the tables lack it (so a unit on a key no
@@ -105,6 +120,10 @@ public:
 
 private:
     void warn(const std::wstring& text) const;
+    // The lookups by id and by pair of ids, and every point's neighbours, rebuilt after the points or
+    // links changed: searches over a large level would otherwise scan the lists for every step.
+    void indexGraph() const;
+    void graphChanged();
     // Says once per link that it has no length, with its line when it was read from the file.
     void reportShortLink(const TDLink* link);
 
@@ -118,4 +137,9 @@ private:
     std::set<const TDLink*> mReportedShortLinks;
     int mPointsLine = 0;
     int mBrokenLinks = 0;
+
+    mutable bool mIndexed = false;
+    mutable std::unordered_map<int, TDPoint*> mPointById;           // the first point of each id
+    mutable std::unordered_map<std::uint64_t, TDLink*> mLinkByPair; // the first link joining two ids
+    mutable std::unordered_map<int, std::vector<TDPoint*>> mNeighbours;
 };
