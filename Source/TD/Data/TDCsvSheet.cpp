@@ -1,10 +1,12 @@
 #include "Source/TD/Data/TDCsvSheet.h"
 
 #include "Core/Base/TextEncoding.h"
+#include "Core/Base/TextFormat.h"
 #include "Core/File/FileManager.h"
 #include "Source/TD/Data/TDUtil.h"
 
 #include <algorithm>
+#include <cmath>
 #include <tinyxml2.h>
 #include <vector>
 
@@ -57,6 +59,102 @@ bool isNumberField(const std::string& field)
 {
     float value = 0.0f;
     return field.empty() || readLeadingFloat(field.c_str(), &value) || field == "true" || field == "false";
+}
+
+// The range of a number column the game can use; a value outside is clamped to it with a line. A column of
+// a prototype kind that must be positive ("positive") takes fallback for a value that is not.
+struct ColumnRange
+{
+    const char* column;
+    float low;
+    float high;
+    bool positive = false;
+    float fallback = 0.0f;
+};
+
+// Costs, rewards and incomes are never negative (a negative price pays the player), times lie within an
+// hour, sizes within the map's reach; the largest values are far above any the game is balanced for.
+constexpr ColumnRange kCommonRanges[] = {
+    {"strength", 0.0f, 1.0e6f},      {"cooldown", 0.0f, 3600.0f},   {"health", 0.0f, 1.0e6f},
+    {"speed", 0.0f, 1.0e5f},         {"r", 0.0f, 1.0e4f},           {"cost", 0.0f, 1.0e6f},
+    {"tierCost", 0.0f, 1.0e6f},      {"goldIncome", 0.0f, 1.0e6f},  {"explodeStr", 0.0f, 1.0e6f},
+    {"explodeRadius", 0.0f, 1.0e4f}, {"tierK", 0.0f, 100.0f},       {"fps", 0.0f, 1000.0f},
+    {"timeout", 0.0f, 3600.0f},      {"tierUpdates", 0.0f, 100.0f}, {"stars", 0.0f, 100.0f},
+};
+// A unit without health would die as it comes and pay its reward; one that does not walk would hold the
+// level open for good (it walks at about the pace of the slower demo units instead).
+constexpr ColumnRange kUnitRanges[] = {
+    {"health", 1.0f, 1.0e6f, true, 1.0f},
+    {"speed", 1.0f, 1.0e4f, true, 40.0f},
+};
+// A tower's strength -1 fires no shot (income and boost towers), and its speed -1 is the portal's.
+constexpr ColumnRange kTowerRanges[] = {
+    {"strength", -1.0f, 1.0e6f},
+    {"speed", -1.0f, 1.0e5f},
+};
+
+const ColumnRange* rangeOf(const std::string& section, const std::string& column)
+{
+    const auto find = [&](const auto& table) -> const ColumnRange*
+    {
+        for (const ColumnRange& range : table)
+            if (column == range.column)
+                return &range;
+        return nullptr;
+    };
+    // Only the game's prototype sheets have ranges.
+    if (section != "units" && section != "towers" && section != "ammo")
+        return nullptr;
+    const ColumnRange* special = section == "units"    ? find(kUnitRanges)
+                                 : section == "towers" ? find(kTowerRanges)
+                                                       : nullptr;
+    return special ? special : find(kCommonRanges);
+}
+
+// Whole numbers as a sheet writes them (1000000, not 1e+06), others as %g.
+std::wstring number(float value)
+{
+    if (std::fabs(value) < 1.0e9f && value == std::trunc(value))
+        return std::to_wstring(static_cast<long long>(value));
+    return base::Format(L"%g") % value;
+}
+
+// The field within its column's range, or the value the row is given instead with one line naming it. An
+// empty field counts as 0 (its default).
+void checkRange(tinyxml2::XMLElement& row, const std::string& section, const std::string& column,
+                const std::string& field, int line, const std::wstring& name)
+{
+    const ColumnRange* range = rangeOf(section, column);
+    float value = 0.0f;
+    if (!range)
+        return;
+    if (!field.empty() && !readLeadingFloat(field.c_str(), &value))
+    {
+        // Said as no number already; a column that must be positive takes its fallback instead of 0.
+        if (range->positive)
+            row.SetAttribute(column.c_str(), range->fallback);
+        return;
+    }
+    if (value >= range->low && value <= range->high)
+        return;
+    const std::wstring kind = section == "units" ? L"unit" : section == "towers" ? L"tower" : L"ammo";
+    const std::wstring who = kind + L" " + std::to_wstring(leadingInt(row.Attribute("id")));
+    const std::wstring what = base::ToWide(column, base::kEncodingUtf8);
+    float used = value > range->high ? range->high : range->low;
+    std::wstring why;
+    if (range->positive && value <= 0.0f)
+    {
+        used = range->fallback;
+        // The walking speed keeps the words it has always been said in.
+        why = column == "speed" ? who + L" has no positive speed; it walks at " + number(used)
+                                : who + L" has no positive " + what + L"; " + number(used) + L" is used";
+    }
+    else
+        why = who + L": " + what + L" " + base::ToWide(field, base::kEncodingUtf8) + L" is " +
+              (value > range->high ? L"above " : L"below ") +
+              number(value > range->high ? range->high : range->low) + L"; " + number(used) + L" is used";
+    logDataProblemAt(name, line, why);
+    row.SetAttribute(column.c_str(), used);
 }
 } // namespace
 
@@ -122,6 +220,18 @@ void parseCsvSheet(const std::string& text, tinyxml2::XMLElement* section, const
                     name, L"line " + std::to_wstring(lineNumber) + L" has \"" +
                               base::ToWide(fields[i], base::kEncodingUtf8) + L"\" in the number column " +
                               base::ToWide(columns[i], base::kEncodingUtf8) + L"; its default is used");
+        }
+        // Each value the game cannot use is said once; a column the row lacks takes its default with the
+        // row's line about its missing fields (the defaults the game can use are given silently).
+        for (std::size_t i = 0; i < columns.size(); ++i)
+        {
+            if (columns[i].empty() || isTextColumn(columns[i]))
+                continue;
+            if (i < fields.size())
+                checkRange(*row, section->Name(), columns[i], fields[i], lineNumber, name);
+            else if (const ColumnRange* range = rangeOf(section->Name(), columns[i]);
+                     range && range->positive)
+                row->SetAttribute(columns[i].c_str(), range->fallback);
         }
         if (fields.size() < columns.size())
             logDataProblem(name,

@@ -63,6 +63,14 @@ void TDEpisodeTable::parse(const std::string& text, const std::wstring& path)
                                          std::to_wstring(kMaxLevelCount) + L"; it is skipped");
                 return;
             }
+            // Fewer than no stars would open the episode to everyone; 0 is what that means.
+            if (info.starsRequired < 0)
+            {
+                logDataProblemAt(path, lineNumber,
+                                 L"stars required " + std::to_wstring(info.starsRequired) +
+                                     L" is below 0; 0 is used");
+                info.starsRequired = 0;
+            }
             mEpisodes[id] = info;
         });
 }

@@ -4,6 +4,7 @@
 
 #include "Core/Base/Log.h"
 #include "Core/Base/MathUtil.h"
+#include "Core/Base/TextFormat.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ReadFile.h"
 
@@ -170,14 +171,36 @@ void forEachSheetLine(const std::string& text,
     }
 }
 
+namespace
+{
+TDSaidProblems* gSaid = nullptr;
+
+void sayProblem(const std::wstring& text)
+{
+    if (gSaid && !gSaid->lines.insert(text).second)
+        return;
+    base::LogMessage(*base::MainLog::Instance(), L"%s") % text;
+}
+} // namespace
+
+TDSayOnce::TDSayOnce(TDSaidProblems& said) : mPrevious(gSaid)
+{
+    gSaid = &said;
+}
+
+TDSayOnce::~TDSayOnce()
+{
+    gSaid = mPrevious;
+}
+
 void logDataProblem(const std::wstring& file, const std::wstring& what)
 {
-    base::LogMessage(*base::MainLog::Instance(), L"Data file '%s': %s.\n") % file % what;
+    sayProblem(base::Format(L"Data file '%s': %s.\n") % file % what);
 }
 
 void logDataProblemAt(const std::wstring& file, int line, const std::wstring& what)
 {
-    base::LogMessage(*base::MainLog::Instance(), L"Data file '%s': line %d: %s.\n") % file % line % what;
+    sayProblem(base::Format(L"Data file '%s': line %d: %s.\n") % file % line % what);
 }
 
 std::string readGameTextFile(const std::wstring& path, bool required)

@@ -3,6 +3,7 @@
 #include "Core/Base/MathTypes.h"
 
 #include <functional>
+#include <set>
 #include <string>
 
 // Small helpers shared by every moving part of the game world.
@@ -50,6 +51,26 @@ std::string trimBlanks(const std::string& text);
 void logDataProblem(const std::wstring& file, const std::wstring& what);
 // The same about one line of the file: "Data file 'name': line n: what."
 void logDataProblemAt(const std::wstring& file, int line, const std::wstring& what);
+
+// The data problems already said by files that are read again and again (the sheets, at every level start):
+// a fault said once is no news the next time.
+struct TDSaidProblems
+{
+    std::set<std::wstring> lines;
+};
+// While one lives, logDataProblem and logDataProblemAt leave out a line the memory already holds and add
+// the others to it. Main thread only; scopes nest.
+class TDSayOnce
+{
+public:
+    explicit TDSayOnce(TDSaidProblems& said);
+    ~TDSayOnce();
+    TDSayOnce(const TDSayOnce&) = delete;
+    TDSayOnce& operator=(const TDSayOnce&) = delete;
+
+private:
+    TDSaidProblems* mPrevious;
+};
 
 // The whole text file through the file manager (from the pack when its prefix is mounted, else loose), with
 // a leading UTF-8 byte-order mark dropped. A missing file reads as an empty text; when required is set that

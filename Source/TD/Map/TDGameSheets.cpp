@@ -20,32 +20,6 @@ public:
         return TDResources::Instance()->getSheet(element);
     }
 };
-// The walking speed of a unit row whose own is unusable: about the pace of the slower demo units.
-constexpr float kFallbackUnitSpeed = 40.0f;
-
-// A unit that does not walk never reaches the goal and is never killed by anything that waits for it: the
-// level could not end. Rows whose speed is no positive number walk at the fallback speed; a speed that is no
-// number at all had its line from the sheet reader.
-void mendUnitSpeeds(tinyxml2::XMLElement& section, const std::wstring& path)
-{
-    for (tinyxml2::XMLElement* row = section.FirstChildElement(); row; row = row->NextSiblingElement())
-    {
-        for (tinyxml2::XMLElement* unit = row; unit;
-             unit = unit == row ? row->FirstChildElement() : unit->NextSiblingElement())
-        {
-            const char* text = unit->Attribute("speed");
-            float speed = 0.0f;
-            const bool number = text && readLeadingFloat(text, &speed);
-            if (number && speed > 0.0f)
-                continue;
-            if (number || !text || *text == '\0')
-                logDataProblem(path, L"unit " + std::to_wstring(leadingInt(unit->Attribute("id"))) +
-                                         L" has no positive speed; it walks at " +
-                                         std::to_wstring(static_cast<int>(kFallbackUnitSpeed)));
-            unit->SetAttribute("speed", kFallbackUnitSpeed);
-        }
-    }
-}
 } // namespace
 
 TDSpriteSheetSource* registrySheets()
@@ -54,8 +28,11 @@ TDSpriteSheetSource* registrySheets()
     return &sheets;
 }
 
-TDSheetSettings loadGameSheets(TDProtoTable& table, TDEpisodeTable& episodes, TDSpriteSheetSource* sheets)
+TDSheetSettings loadGameSheets(TDProtoTable& table, TDEpisodeTable& episodes, TDSpriteSheetSource* sheets,
+                               TDSaidProblems* said)
 {
+    TDSaidProblems none;
+    const TDSayOnce once(said ? *said : none);
     tinyxml2::XMLDocument document;
     tinyxml2::XMLElement* data = document.NewElement("data");
     document.InsertEndChild(data);
@@ -64,7 +41,6 @@ TDSheetSettings loadGameSheets(TDProtoTable& table, TDEpisodeTable& episodes, TD
     tinyxml2::XMLElement* ammo = document.NewElement("ammo");
     readCsvSheet("td/towers_sheet.csv", towers);
     readCsvSheet("td/units_sheet.csv", units);
-    mendUnitSpeeds(*units, L"td/units_sheet.csv");
     readCsvSheet("td/ammo_sheet.csv", ammo);
     data->InsertEndChild(towers);
     data->InsertEndChild(units);

@@ -3,6 +3,7 @@
 class TDEpisodeTable;
 class TDProtoTable;
 class TDSpriteSheetSource;
+struct TDSaidProblems;
 
 // The constants that come with the sheets.
 struct TDSheetSettings
@@ -17,6 +18,8 @@ TDSpriteSheetSource* registrySheets();
 // The map's sheet loading, run when the map is made and at every level start: the towers, units and ammo
 // sheets ("td/towers_sheet.csv", "td/units_sheet.csv", "td/ammo_sheet.csv", read in that order) replace the
 // prototypes of table, then "td/setup_sheet.csv" updates the episode table. sheets hands out the prototypes'
-// sprite sheets (null: none).
+// sprite sheets (null: none). A fault said is kept in said and not said again by a later load (null: every
+// load says its faults).
 TDSheetSettings loadGameSheets(TDProtoTable& table, TDEpisodeTable& episodes,
-                               TDSpriteSheetSource* sheets = registrySheets());
+                               TDSpriteSheetSource* sheets = registrySheets(),
+                               TDSaidProblems* said = nullptr);

@@ -5,6 +5,7 @@
 #include "Source/TD/Data/TDEpisodeTable.h"
 #include "Source/TD/Data/TDLevelCursor.h"
 #include "Source/TD/Data/TDProfile.h"
+#include "Source/TD/Data/TDUtil.h"
 #include "Source/TD/Map/TDLevelSettlement.h"
 #include "Source/TD/Purchase/TPurchaseResult.h"
 #include "Source/TD/Routes/TDRoutes.h"
@@ -155,6 +156,10 @@ public:
     // Level file and art.
     // The file of mMode, mEpisode and mLevel ("td/levels_normal/level_01_03.xml"); then startLevel.
     void loadLevel();
+    // The largest level file and the most build spots a level may have (see TDRoutes and TDWaves for the
+    // route and wave limits).
+    static constexpr std::size_t kMaxLevelBytes = 16u << 20;
+    static constexpr int kMaxSpots = 256;
     // Why the parsed level cannot be played (each fault of the data logged once), or empty when a wave can
     // bring a unit along a route to the goal.
     std::wstring checkLevelPlayable();
@@ -397,6 +402,9 @@ private:
     void leaveTopWindowFor(void (HUD::*opener)());
     // The parse's parts.
     std::string readLevelDocument(const std::wstring& path);
+    // Why the level document is larger than a level may be, with one log line naming the limit; empty when
+    // it is within every limit.
+    std::wstring checkLevelSize(const tinyxml2::XMLElement& root);
     void buildSpotFrames();
     void addBoostIcons(TDBuildSpot& spot, TDFrameEntry& frame);
     void clearLevelContainers();
@@ -413,5 +421,7 @@ private:
     int mWavesLine = 0;
     // Why the last parse read no document (the file missing, empty, not XML, another root).
     std::wstring mLevelFault;
+    // The sheets' faults said so far: the sheets are read again at every level start.
+    TDSaidProblems mSaidSheetProblems;
     TDWatch<TDUnit> mSelectedUnit;
 };

@@ -15,7 +15,8 @@ void TDMap::loadSheets()
 {
     if (!mProtoTable)
         mProtoTable = std::make_unique<TDProtoTable>();
-    const TDSheetSettings settings = loadGameSheets(*mProtoTable, mEpisodes);
+    const TDSheetSettings settings =
+        loadGameSheets(*mProtoTable, mEpisodes, registrySheets(), &mSaidSheetProblems);
     mSellRatio = settings.sellRatio;
     mNewProfileGems = settings.newProfileGems;
     if (mProfile)

@@ -132,6 +132,98 @@ TEST_F(CsvSheetTest, EmptyAndHeaderOnlySheetsAddNothingWithALineEach)
     EXPECT_EQ(tdtest::LogCapture::CountLines(L"Data file 'test.csv': the header line lacks"), 1);
 }
 
+// Every number of the three prototype sheets is bound to what the game can use: out of range it is said once,
+// on its line, and the row keeps the nearest usable value (or, where a unit needs a positive one, a
+// fallback).
+TEST_F(CsvSheetTest, NumbersOutsideWhatTheGameCanUseAreSaidOnceAndBounded)
+{
+    const struct
+    {
+        const char* section;
+        const char* column;
+        const char* field;
+        const char* kept; // the attribute the row is left with
+        const wchar_t* logged;
+    } cases[] = {
+        // A price below 0 would pay the player for building; a reward below 0 would take money per kill.
+        {"towers", "cost", "-100", "0", L"line 2: tower 7: cost -100 is below 0; 0 is used"},
+        {"towers", "tierCost", "-5", "0", L"line 2: tower 7: tierCost -5 is below 0; 0 is used"},
+        {"towers", "goldIncome", "-15", "0", L"line 2: tower 7: goldIncome -15 is below 0; 0 is used"},
+        {"units", "cost", "-4", "0", L"line 2: unit 7: cost -4 is below 0; 0 is used"},
+        {"units", "strength", "-3", "0", L"line 2: unit 7: strength -3 is below 0; 0 is used"},
+        // A unit's health and speed must be positive: 0 would die at once or never arrive.
+        {"units", "health", "0", "1", L"line 2: unit 7 has no positive health; 1 is used"},
+        {"units", "health", "1e30", "1000000",
+         L"line 2: unit 7: health 1e30 is above 1000000; 1000000 is used"},
+        {"units", "speed", "-42", "40", L"line 2: unit 7 has no positive speed; it walks at 40"},
+        {"units", "speed", "", "40", L"line 2: unit 7 has no positive speed; it walks at 40"},
+        {"units", "speed", "1e9", "10000", L"line 2: unit 7: speed 1e9 is above 10000; 10000 is used"},
+        // Times lie within an hour.
+        {"towers", "cooldown", "86400", "3600",
+         L"line 2: tower 7: cooldown 86400 is above 3600; 3600 is used"},
+        {"ammo", "cooldown", "-1", "0", L"line 2: ammo 7: cooldown -1 is below 0; 0 is used"},
+        {"ammo", "speed", "-0.5", "0", L"line 2: ammo 7: speed -0.5 is below 0; 0 is used"},
+        // A tower's -1 is its "fires no shot" (and the portal's speed); below it is damage.
+        {"towers", "strength", "-7", "-1", L"line 2: tower 7: strength -7 is below -1; -1 is used"},
+        {"ammo", "strength", "-1", "0", L"line 2: ammo 7: strength -1 is below 0; 0 is used"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.section) + " " + c.column + " " + c.field);
+        tdtest::LogCapture::Reset();
+        mDocument.Clear();
+        XMLElement* section = mDocument.NewElement(c.section);
+        mDocument.InsertEndChild(section);
+        parseCsvSheet(std::string("id;psd;") + c.column + "\n7;p;" + c.field + "\n", section, L"test.csv");
+        ASSERT_NE(section->FirstChildElement(), nullptr);
+        EXPECT_STREQ(section->FirstChildElement()->Attribute(c.column), c.kept);
+        EXPECT_EQ(tdtest::LogCapture::Text(), std::wstring(L"Data file 'test.csv': ") + c.logged + L".\n");
+    }
+
+    // Values within the ranges, the tower's -1 and the values of the demo's sheets, are sound.
+    for (const char* sheet : {"units", "towers", "ammo"})
+    {
+        tdtest::LogCapture::Reset();
+        mDocument.Clear();
+        XMLElement* section = mDocument.NewElement(sheet);
+        mDocument.InsertEndChild(section);
+        parseCsvSheet("id;psd;strength;cooldown;health;speed;r;cost;fps\n1;p;1;0.7;1140;72;340;210;16\n",
+                      section, L"test.csv");
+        EXPECT_EQ(tdtest::LogCapture::Text(), L"") << sheet;
+    }
+    tdtest::LogCapture::Reset();
+    Parse("id;psd;strength;speed\n1;p;-1;-1\n");
+    EXPECT_EQ(tdtest::LogCapture::Text(), L"");
+}
+
+// One fault, one line: a unit row cut short before its health and speed is said once (its missing fields),
+// and the unit still gets a health and a speed it can use; text where a unit's speed belongs likewise.
+TEST_F(CsvSheetTest, AShortOrUnreadableUnitRowIsOneLineAndTheUnitStillWalks)
+{
+    const struct
+    {
+        const char* row;
+        const wchar_t* logged;
+    } cases[] = {
+        {"7;p", L"line 2 has fewer fields than the header has columns"},
+        {"7;p;30;abc", L"line 2 has \"abc\" in the number column speed"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.row);
+        tdtest::LogCapture::Reset();
+        mDocument.Clear();
+        XMLElement* section = mDocument.NewElement("units");
+        mDocument.InsertEndChild(section);
+        parseCsvSheet(std::string("id;psd;health;speed\n") + c.row + "\n", section, L"test.csv");
+        EXPECT_EQ(tdtest::LogCapture::CountLines(L"Data file 'test.csv'"), 1) << tdtest::LogCapture::Text();
+        EXPECT_EQ(tdtest::LogCapture::CountLines(c.logged), 1) << tdtest::LogCapture::Text();
+        const XMLElement* row = section->FirstChildElement();
+        EXPECT_GT(row->FloatAttribute("health"), 0.0f);
+        EXPECT_EQ(row->FloatAttribute("speed"), 40.0f);
+    }
+}
+
 TEST_F(CsvSheetTest, FindElementByIdLooksOnlyAtDirectChildren)
 {
     XMLElement* section = Parse("id;parent;psd\n1;-1;a\n2;1;a\nq;-1;a");

@@ -3,6 +3,7 @@
 #include "Source/TD/Data/TDEpisodeTable.h"
 #include "Source/TD/Data/TDProtoTable.h"
 #include "Source/TD/Data/TDUnitProto.h"
+#include "Source/TD/Data/TDUtil.h"
 #include "Source/TD/Sprites/TDResources.h"
 #include "Source/TD/TDTestUtil.h"
 
@@ -72,6 +73,33 @@ TEST_F(GameSheetsTest, PrototypesShareTheRegistrysSheets)
     EXPECT_EQ(TDResources::Instance()->findSheet(L"td/towers/dart"), dart);
     EXPECT_NE(table.find(0)->sheet, dart);
     TDResources::Instance()->clear();
+}
+
+// The sheets are read when the game starts and at every level start: a fault is said the first time only, as
+// long as the same game runs (a new game, with a memory of its own, says it again).
+TEST_F(GameSheetsTest, AFaultIsSaidOnceHoweverOftenTheSheetsAreRead)
+{
+    WriteSheets("\n", "");
+    Write("td/towers_sheet.csv", "id;parent;psd;cost\n10000;-1;towers/dart;-100\n");
+    Write("td/setup_sheet.csv", "0;10;5;x;0\n");
+    const std::wstring cost =
+        L"Data file 'td/towers_sheet.csv': line 2: tower 10000: cost -100 is below 0; 0 is used.";
+    const std::wstring stars = L"Data file 'td/setup_sheet.csv': line 1: stars required \"x\" is no number";
+    TDProtoTable table;
+    TDEpisodeTable episodes;
+    TDSaidProblems said;
+    for (int load = 0; load < 3; ++load)
+    {
+        loadGameSheets(table, episodes, nullptr, &said);
+        EXPECT_EQ(table.find(10000)->cost, 0.0f) << "every load keeps the bounded price";
+    }
+    EXPECT_EQ(tdtest::LogCapture::CountLines(cost), 1) << tdtest::LogCapture::Text();
+    EXPECT_EQ(tdtest::LogCapture::CountLines(stars), 1) << tdtest::LogCapture::Text();
+    EXPECT_EQ(tdtest::LogCapture::CountLines(L"Data file '"), 2) << tdtest::LogCapture::Text();
+
+    TDSaidProblems another;
+    loadGameSheets(table, episodes, nullptr, &another);
+    EXPECT_EQ(tdtest::LogCapture::CountLines(cost), 2);
 }
 
 TEST_F(GameSheetsTest, MissingSheetsGiveEmptyTablesAndALogLineEach)

@@ -7,14 +7,15 @@
 
 namespace
 {
-// One prototype from a one-row sheet with the given columns and fields.
+// One prototype from a one-row sheet with the given columns and fields. The section is none of the game's
+// three, whose sheets also bound their values: here the reading of the values is under test.
 class UnitProtoTest : public ::testing::Test
 {
 protected:
     TDUnitProto* Read(const std::string& header, const std::string& row)
     {
         mDocument.Clear();
-        tinyxml2::XMLElement* section = mDocument.NewElement("units");
+        tinyxml2::XMLElement* section = mDocument.NewElement("rows");
         mDocument.InsertEndChild(section);
         parseCsvSheet(header + "\n" + row + "\n", section, L"units.csv");
         mProto = std::make_unique<TDUnitProto>(section->FirstChildElement(), true);
