@@ -149,6 +149,14 @@ void TDMap::parseLevelText(const std::wstring& path, const std::string& text)
 
     if (text.empty())
         return;
+    if (text.size() > kMaxLevelBytes)
+    {
+        const std::wstring limit = std::to_wstring(kMaxLevelBytes >> 20) + L" MB";
+        logDataProblem(path,
+                       L"larger than the " + limit + L" a level file may have; the level cannot be played");
+        mLevelFault = L"its file is larger than " + limit;
+        return;
+    }
     tinyxml2::XMLDocument document;
     if (document.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS)
     {
@@ -163,6 +171,11 @@ void TDMap::parseLevelText(const std::wstring& path, const std::string& text)
     {
         logDataProblemAt(path, root ? root->GetLineNum() : 1, L"no root element map; the level is empty");
         mLevelFault = L"its file is no level document";
+        return;
+    }
+    if (const std::wstring tooLarge = checkLevelSize(*root); !tooLarge.empty())
+    {
+        mLevelFault = tooLarge;
         return;
     }
     mLevelRead = true;

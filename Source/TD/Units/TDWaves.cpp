@@ -21,23 +21,57 @@ int intAttribute(const tinyxml2::XMLElement& element, const char* name, int fall
     return text ? leadingInt(text) : fallback;
 }
 
+// Into the faults when there are any, else said at once.
+void fault(TDWaveFaults* faults, const std::wstring& source, int line, const std::wstring& text)
+{
+    if (faults)
+        faults->add(line, text);
+    else
+        logDataProblemAt(source, line, text);
+}
+
 // A number of the level file; a value that is there but no usable number reads as the fallback, with a
-// warning.
+// fault.
 float floatAttribute(const tinyxml2::XMLElement& element, const char* name, float fallback,
-                     const std::wstring& source)
+                     const std::wstring& source, TDWaveFaults* faults)
 {
     const char* text = element.Attribute(name);
     float value = fallback;
     if (text && !readLeadingFloat(text, &value))
-        logDataProblem(source, L"wave value \"" + base::ToWide(text, base::kEncodingUtf8) +
-                                   L"\" is no usable number; its default is used");
+        fault(faults, source, element.GetLineNum(),
+              L"wave value \"" + base::ToWide(text, base::kEncodingUtf8) +
+                  L"\" is no usable number; its default is used");
     return value;
 }
 } // namespace
 
+void TDWaveFaults::add(int line, const std::wstring& text)
+{
+    for (Fault& known : mFaults)
+    {
+        if (known.text == text)
+        {
+            ++known.more;
+            return;
+        }
+    }
+    mFaults.push_back(Fault{text, line, 0});
+}
+
+void TDWaveFaults::say(const std::wstring& source)
+{
+    for (const Fault& known : mFaults)
+        logDataProblemAt(source, known.line,
+                         known.more == 0 ? known.text
+                                         : known.text + L" (and on " + std::to_wstring(known.more) +
+                                               (known.more == 1 ? L" more line)" : L" more lines)"));
+    mFaults.clear();
+}
+
 TDWaveEntry::TDWaveEntry(TDWaveProto* wave) : mWave(wave) {}
 
-void TDWaveEntry::loadFromXML(const tinyxml2::XMLElement& element, const std::wstring& source)
+void TDWaveEntry::loadFromXML(const tinyxml2::XMLElement& element, const std::wstring& source,
+                              TDWaveFaults* faults)
 {
     mUnitId = intAttribute(element, "id", 0);
     mLine = element.GetLineNum();
@@ -47,34 +81,44 @@ void TDWaveEntry::loadFromXML(const tinyxml2::XMLElement& element, const std::ws
         // A tier below the first would pick some other tier's record; the first is what was meant.
         if (!readLeadingInt(upgrade, &mUpgrade) || mUpgrade < 0)
         {
-            logDataProblem(source, L"wave entry of unit " + std::to_wstring(mUnitId) + L" has the tier \"" +
-                                       base::ToWide(upgrade, base::kEncodingUtf8) +
-                                       L"\"; its first tier is used");
+            fault(faults, source, mLine,
+                  L"wave entry of unit " + std::to_wstring(mUnitId) + L" has the tier \"" +
+                      base::ToWide(upgrade, base::kEncodingUtf8) + L"\"; its first tier is used");
             mUpgrade = 1;
         }
         else if (mUpgrade > kMaxTier + 1)
         {
-            logDataProblem(source, L"wave entry of unit " + std::to_wstring(mUnitId) + L" has the tier " +
-                                       std::to_wstring(mUpgrade) + L"; its highest tier is used");
+            fault(faults, source, mLine,
+                  L"wave entry of unit " + std::to_wstring(mUnitId) + L" has the tier " +
+                      std::to_wstring(mUpgrade) + L"; its highest tier is used");
             mUpgrade = kMaxTier + 1;
         }
     }
     mX = 0.0f;
     mY = 0.0f;
     // A spawn time that is no number, or so late that nobody could wait for it, would hold the level open
-    // for ever: the unit comes at the wave's start instead.
+    // for ever; one before the wave's start is none the wave can keep: the unit comes at the wave's start.
     const char* x = element.Attribute("x");
     if (x && (!readLeadingFloat(x, &mX) || std::fabs(mX) > static_cast<float>(kLatestSpawn) * 45.0f))
     {
-        logDataProblem(source, L"wave entry time x \"" + base::ToWide(x, base::kEncodingUtf8) +
-                                   L"\" is no time within an hour; the unit comes at the wave's start");
+        fault(faults, source, mLine,
+              L"wave entry time x \"" + base::ToWide(x, base::kEncodingUtf8) +
+                  L"\" is no time within an hour; the unit comes at the wave's start");
+        mX = 0.0f;
+    }
+    else if (mX < 0.0f)
+    {
+        fault(faults, source, mLine,
+              L"wave entry time x \"" + base::ToWide(x, base::kEncodingUtf8) +
+                  L"\" is before its wave's start; the unit comes at the wave's start");
         mX = 0.0f;
     }
     const char* y = element.Attribute("y");
     if (y && !readLeadingFloat(y, &mY))
     {
-        logDataProblem(source, L"wave entry lane y \"" + base::ToWide(y, base::kEncodingUtf8) +
-                                   L"\" is no usable number; the middle lane 0 is used");
+        fault(faults, source, mLine,
+              L"wave entry lane y \"" + base::ToWide(y, base::kEncodingUtf8) +
+                  L"\" is no usable number; the middle lane 0 is used");
         mY = 0.0f;
     }
 }
@@ -84,24 +128,34 @@ TDWaveProto::~TDWaveProto()
     base::DeleteAll(mEntries);
 }
 
-void TDWaveProto::loadFromXML(const tinyxml2::XMLElement& element, const std::wstring& source)
+void TDWaveProto::loadFromXML(const tinyxml2::XMLElement& element, const std::wstring& source,
+                              TDWaveFaults* faults)
 {
+    mLine = element.GetLineNum();
     mTimeout = intAttribute(element, "timeout", 0);
     if (mTimeout > TDWaveEntry::kLatestSpawn || mTimeout < -TDWaveEntry::kLatestSpawn)
     {
-        logDataProblem(source, L"wave timeout " + std::to_wstring(mTimeout) +
-                                   L" is not within an hour; the wave starts at once");
+        fault(faults, source, mLine,
+              L"wave timeout " + std::to_wstring(mTimeout) +
+                  L" is not within an hour; the wave starts at once");
+        mTimeout = 0;
+    }
+    else if (mTimeout < 0)
+    {
+        // A delay before the wave's own start is none: the wave starts when its turn comes.
+        fault(faults, source, mLine,
+              L"wave timeout " + std::to_wstring(mTimeout) + L" is negative; the wave starts at once");
         mTimeout = 0;
     }
     mSpawnId = intAttribute(element, "spawn", 0);
     mWipeAward = intAttribute(element, "wipeAward", 0);
-    mScale = floatAttribute(element, "scale", 1.0f, source);
+    mScale = floatAttribute(element, "scale", 1.0f, source, faults);
     // A negative scale would spawn the wave backwards in time, a huge one never.
     if (mScale < 0.0f || mScale > kMaxScale)
     {
-        logDataProblem(source, L"wave scale " +
-                                   base::ToWide(element.Attribute("scale"), base::kEncodingUtf8) +
-                                   L" is out of range; 1 is used");
+        fault(faults, source, mLine,
+              L"wave scale " + base::ToWide(element.Attribute("scale"), base::kEncodingUtf8) +
+                  L" is out of range; 1 is used");
         mScale = 1.0f;
     }
     if (mScale == 0.0f)
@@ -112,7 +166,7 @@ void TDWaveProto::loadFromXML(const tinyxml2::XMLElement& element, const std::ws
          child = child->NextSiblingElement())
     {
         auto* entry = new TDWaveEntry(this);
-        entry->loadFromXML(*child, source);
+        entry->loadFromXML(*child, source, faults);
         entry->mSpawned = 0;
         mEntries.push_back(entry);
     }
@@ -154,16 +208,24 @@ void TDWaves::load(const tinyxml2::XMLElement* waves, const std::wstring& source
     mSkipLogged = false;
     if (!waves)
         return;
-    mBaseDelay = floatAttribute(*waves, "timeout", 0.0f, source);
+    TDWaveFaults faults;
+    mBaseDelay = floatAttribute(*waves, "timeout", 0.0f, source, &faults);
     // The base delay counts in whole seconds; one beyond the int range would be no delay a player could sit
-    // through anyway.
+    // through anyway, and one below 0 none at all.
+    if (mBaseDelay < 0.0f)
+    {
+        faults.add(waves->GetLineNum(), L"waves timeout " +
+                                            base::ToWide(waves->Attribute("timeout"), base::kEncodingUtf8) +
+                                            L" is negative; the waves come without it");
+        mBaseDelay = 0.0f;
+    }
     const int baseDelay = truncToInt(std::floor(mBaseDelay));
     for (const tinyxml2::XMLElement* element = waves->FirstChildElement("wave"); element;
          element = element->NextSiblingElement())
     {
         auto* wave = new TDWaveProto;
         wave->mMap = mMap;
-        wave->loadFromXML(*element, source);
+        wave->loadFromXML(*element, source, &faults);
         if (wave->mEntries.empty())
         {
             delete wave;
@@ -175,6 +237,7 @@ void TDWaves::load(const tinyxml2::XMLElement* waves, const std::wstring& source
         wave->mTimeout = static_cast<int>(std::clamp<long long>(sum, INT32_MIN, INT32_MAX));
         mWaves.push_back(wave);
     }
+    faults.say(source);
     checkWaveLinks(source);
 }
 
@@ -197,13 +260,15 @@ void TDWaves::checkWaveLinks(const std::wstring& source)
         if (linked != -1 && (linked < 0 || linked >= static_cast<int>(mWaves.size()) ||
                              mWaves[static_cast<std::size_t>(linked)]->mLinked != -1))
         {
-            logDataProblem(source, name + L" is linked to wave index " + std::to_wstring(linked) +
-                                       L", which starts no group; it comes as a group of its own");
+            logDataProblemAt(source, wave.mLine,
+                             name + L" is linked to wave index " + std::to_wstring(linked) +
+                                 L", which starts no group; it comes as a group of its own");
             wave.mLinked = -1;
         }
         if (mMap && wave.mSpawnId != -1 && !mMap->findPoint(wave.mSpawnId) && mMap->getFirstSpawnPoint())
-            logDataProblem(source, name + L" names the spawn point " + std::to_wstring(wave.mSpawnId) +
-                                       L", which the level lacks; its units come at the first spawn point");
+            logDataProblemAt(source, wave.mLine,
+                             name + L" names the spawn point " + std::to_wstring(wave.mSpawnId) +
+                                 L", which the level lacks; its units come at the first spawn point");
     }
 }
 

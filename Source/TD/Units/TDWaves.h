@@ -22,6 +22,26 @@ enum TDWaveEntryState : int
     kEntryOnMap = 7
 };
 
+// The faults met while a level's waves are read, said when the reading is done: the same fault in several
+// waves or entries (a damaged value copied into each) is one line, at the first line that has it, with how
+// many more lines have it too.
+class TDWaveFaults
+{
+public:
+    void add(int line, const std::wstring& text);
+    // One line each into the log, naming source; then empty.
+    void say(const std::wstring& source);
+
+private:
+    struct Fault
+    {
+        std::wstring text;
+        int line = 0;
+        int more = 0;
+    };
+    std::vector<Fault> mFaults;
+};
+
 // One spawn entry of a wave: which unit comes, when (x, in 1/45 s after the wave's timeout), on which lane
 // (y) and at which tier (upgrade).
 class TDWaveEntry
@@ -37,8 +57,10 @@ public:
 
     // "id", "upgrade", "x" and "y" of a spawn element (0 when absent; an absent "upgrade" is the first tier,
     // 1: read as 0 it would pick the top tier). A value that is no number, a negative tier, a tier past
-    // kMaxTier and a time past an hour are logged against source and read as the first tier or 0.
-    void loadFromXML(const tinyxml2::XMLElement& element, const std::wstring& source);
+    // kMaxTier and a time before the wave's start or past an hour are faults (into faults, else logged
+    // against source at once) and read as the first tier or 0.
+    void loadFromXML(const tinyxml2::XMLElement& element, const std::wstring& source,
+                     TDWaveFaults* faults = nullptr);
     void setState(int state) { mState = state; }
 
     int mState = kEntryWaiting;
@@ -66,8 +88,10 @@ public:
     // Larger time scales are damaged data (the wave would come after the player gave up).
     static constexpr float kMaxScale = 10.0f;
 
-    // The attributes and every child element as an entry; source names the level in warnings.
-    void loadFromXML(const tinyxml2::XMLElement& element, const std::wstring& source);
+    // The attributes and every child element as an entry; source names the level in warnings (faults
+    // collects them when given).
+    void loadFromXML(const tinyxml2::XMLElement& element, const std::wstring& source,
+                     TDWaveFaults* faults = nullptr);
 
     // Advances the wave's clock and, once started, spawns what is due into the map.
     virtual void update(float dt);
@@ -89,6 +113,8 @@ public:
     int mLinked = -1;
     float mScale = 1.0f;
     int mSpawnedCount = 0;
+    // The line of the level file the wave was read from; 0 when made in code.
+    int mLine = 0;
     // The map it spawns into, not owned; null spawns nothing.
     TDMap* mMap = nullptr;
     // Owned, in file order.
@@ -102,6 +128,12 @@ public:
 class TDWaves
 {
 public:
+    // The most waves and wave entries a level may have, and the most lanes (distinct lane keys) its
+    // entries may walk: many times what a level needs, and few enough that a level start stays quick.
+    static constexpr int kMaxWaves = 256;
+    static constexpr int kMaxEntries = 4096;
+    static constexpr int kMaxLanes = 64;
+
     TDWaves() = default;
     TDWaves(const TDWaves&) = delete;
     TDWaves& operator=(const TDWaves&) = delete;

@@ -4,6 +4,8 @@
 // select, and nothing is stored or paid.
 #include "Core/Base/TextEncoding.h"
 #include "Source/TD/Data/TDEconomy.h"
+#include "Source/TD/Data/TDProtoTable.h"
+#include "Source/TD/Data/TDUnitProto.h"
 #include "Source/TD/HUD/HUD.h"
 #include "Source/TD/HUD/Menus/HUDModalMessage.h"
 #include "Source/TD/HUD/Select/HUDLevelSelect.h"
@@ -72,6 +74,8 @@ struct Damage
     bool refused = false;
     // The data file the line names when it is not the damaged one (a sound is named by its sheet).
     const char* named = nullptr;
+    // What the game made of the damaged value, checked once the game has started.
+    std::function<void(TDMap&)> check = nullptr;
 };
 
 auto edit(const std::string& from, const std::string& to)
@@ -123,6 +127,10 @@ const char* const kPicture = "td/options/main_options/options_title.png";
 // The goblin (unit 1, speed 42) walks in every wave of level 1-1.
 const std::string kGoblin = "1;Goblin;-1;0;0;0;goblin;;1;0;32;42;";
 const std::string kDart = "10000;Dart tower;-1;1;0;0;dart_1;;7;";
+// The dart tower up to its price (strength 7, cooldown 0.7, health 0, speed 450, r 260, cost 70).
+const std::string kDartPrice = "10000;Dart tower;-1;1;0;0;dart_1;;7;0.7;0;450;260;70;";
+const std::string kDartAmmo = "1001;Dart;-1;0;0;0;;data/ammo/dart.png;0;";
+const char* const kAmmo = "td/ammo_sheet.csv";
 
 const std::vector<Damage>& damages()
 {
@@ -146,22 +154,48 @@ const std::vector<Damage>& damages()
         {"a link to a wave that does not exist", kLevel,
          edit("wipeAward=\"12\" scale=\"1\" linked=\"-1\"", "wipeAward=\"12\" scale=\"1\" linked=\"9\""),
          L"is linked to wave index 9"},
+        // The sheets are read when the game starts and again at every level start: each fault is said once.
         {"a unit speed that is nan", kUnits, edit(kGoblin, "1;Goblin;-1;0;0;0;goblin;;1;0;32;nan;"),
-         L"\"nan\" in the number column speed"},
+         L"\"nan\" in the number column speed", true, false, nullptr,
+         [](TDMap& map) { EXPECT_EQ(map.mProtoTable->find(1)->speed, 40.0f); }},
         {"a unit speed of 0", kUnits, edit(kGoblin, "1;Goblin;-1;0;0;0;goblin;;1;0;32;0;"),
-         L"unit 1 has no positive speed"},
-        {"an empty units sheet", kUnits, becomes(""), L"empty; it gives no rows", false, true},
-        {"an empty towers sheet", kTowers, becomes(""), L"empty; it gives no rows"},
-        {"a towers sheet with only its header", kTowers, headerOnly, L"holds a header but no rows"},
+         L"line 5: unit 1 has no positive speed; it walks at 40", true, false, nullptr,
+         [](TDMap& map) { EXPECT_EQ(map.mProtoTable->find(1)->speed, 40.0f); }},
+        {"a unit health of 0", kUnits, edit(kGoblin, "1;Goblin;-1;0;0;0;goblin;;1;0;0;42;"),
+         L"line 5: unit 1 has no positive health; 1 is used", true, false, nullptr,
+         [](TDMap& map) { EXPECT_EQ(map.mProtoTable->find(1)->health, 1.0f); }},
+        {"a unit health of 1e30", kUnits, edit(kGoblin, "1;Goblin;-1;0;0;0;goblin;;1;0;1e30;42;"),
+         L"line 5: unit 1: health 1e30 is above 1000000; 1000000 is used", true, false, nullptr,
+         [](TDMap& map) { EXPECT_EQ(map.mProtoTable->find(1)->health, 1.0e6f); }},
+        {"a negative unit reward", kUnits,
+         edit(kGoblin + "0;4;", "1;Goblin;-1;0;0;0;goblin;;1;0;32;42;0;-4;"),
+         L"line 5: unit 1: cost -4 is below 0; 0 is used", true, false, nullptr,
+         [](TDMap& map) { EXPECT_EQ(map.mProtoTable->find(1)->cost, 0.0f); }},
+        {"an empty units sheet", kUnits, becomes(""), L"empty; it gives no rows", true, true},
+        {"an empty towers sheet", kTowers, becomes(""), L"empty; it gives no rows", true},
+        {"a towers sheet with only its header", kTowers, headerOnly, L"holds a header but no rows", true},
         {"a short towers row", kTowers,
          edit(kDart, "10000;Dart tower;-1;1;0;0;dart_1\n"
                      "10999;Dart tower;-1;1;0;0;dart_1;;7;"),
-         L"has fewer fields than the header"},
+         L"has fewer fields than the header", true},
         {"towers that are each other's parent", kTowers,
          edit(kDart, "10000;Dart tower;10001;1;0;0;dart_1;;7;"),
-         L"names the parent 10001, which is no earlier top-level row"},
+         L"names the parent 10001, which is no earlier top-level row", true},
         {"text in a tower's number column", kTowers, edit(kDart, "10000;Dart tower;-1;1;0;0;dart_1;;abc;"),
-         L"\"abc\" in the number column strength"},
+         L"\"abc\" in the number column strength", true},
+        // Building the tower would pay the player.
+        {"a tower cost of -100", kTowers,
+         edit(kDartPrice, "10000;Dart tower;-1;1;0;0;dart_1;;7;0.7;0;450;260;-100;"),
+         L"line 2: tower 10000: cost -100 is below 0; 0 is used", true, false, nullptr,
+         [](TDMap& map) { EXPECT_EQ(map.mProtoTable->find(10000)->cost, 0.0f); }},
+        {"a tower strength below -1", kTowers, edit(kDart, "10000;Dart tower;-1;1;0;0;dart_1;;-7;"),
+         L"line 2: tower 10000: strength -7 is below -1; -1 is used", true},
+        {"a negative ammo strength", kAmmo, edit(kDartAmmo, "1001;Dart;-1;0;0;0;;data/ammo/dart.png;-5;"),
+         L"line 2: ammo 1001: strength -5 is below 0; 0 is used", true, false, nullptr,
+         [](TDMap& map) { EXPECT_EQ(map.mProtoTable->find(1001)->strength, 0.0f); }},
+        {"a tower cooldown of a day", kTowers,
+         edit(kDartPrice, "10000;Dart tower;-1;1;0;0;dart_1;;7;86400;0;450;260;70;"),
+         L"line 2: tower 10000: cooldown 86400 is above 3600; 3600 is used", true},
         {"an unlock id that is text", kUnlocks, edit("0;0;10000,10001,3000", "0;0;10000,abc,10001,3000"),
          L"has the id \"abc\"", true},
         {"a negative unlock id", kUnlocks, edit("0;0;10000,10001,3000", "0;0;10000,-5,10001,3000"),
@@ -192,7 +226,9 @@ const std::vector<Damage>& damages()
          L"line 14: route link 2-3 has no length"},
         {"a text line in the episode sheet", "td/setup_sheet.csv",
          edit("0;5;2;0;1", "Episode;Levels;Hardcore;Stars;Music"),
-         L"line 1: episode id \"Episode\" is no number"},
+         L"line 1: episode id \"Episode\" is no number", true},
+        {"a negative star requirement", "td/setup_sheet.csv", edit("1;4;2;8;2", "1;4;2;-8;2"),
+         L"line 2: stars required -8 is below 0; 0 is used", true},
         {"an empty strings sheet", "td/strings_en.csv", becomes(""), L"holds no text; every text reads ???",
          true},
         {"a missing sound file", "td/data/sound/click.wav",
@@ -233,6 +269,50 @@ const std::vector<Damage>& damages()
          L": wave entry of unit 777 tier", false, true},
         {"a budget past the int range", kLevel, edit("<budget>200</budget>", "<budget>99999999999</budget>"),
          L"is past the largest amount"},
+        // A level larger than a level may be is refused when it is read, at once (path finding over 100,000
+        // points kept the player on the loading screen for good).
+        {"a route of 100,000 points", kLevel,
+         [](const std::string& text)
+         {
+             std::string points = "<points>";
+             for (int i = 0; i < 100000; ++i)
+                 points += "\n    <p id=\"" + std::to_string(1000 + i) + "\" x=\"" +
+                           std::to_string(i % 1000) + "\" y=\"" + std::to_string(i / 1000) + "\"></p>";
+             return std::optional<std::string>(replaced(text, "<points>", points));
+         },
+         // The 257th point is on the 257th line after <points> (line 5).
+         L"line 262: more than 256 route points, the most a level may have; the level cannot be played",
+         false, true},
+        {"a wave entry on each of 100 lanes", kLevel,
+         [](const std::string& text)
+         {
+             std::string entries = "linked=\"-1\">";
+             for (int i = 0; i < 100; ++i)
+                 entries +=
+                     "\n      <e id=\"1\" upgrade=\"1\" x=\"0\" y=\"" + std::to_string(-100 - 4 * i) + "\"/>";
+             return std::optional<std::string>(replaced(text, "linked=\"-1\">", entries));
+         },
+         // The 65th lane's entry, on line 27 + 65 (the demo's own entries all walk lanes among the first).
+         L"line 92: more than 64 lanes (different entry y values), the most a level may have; the level "
+         L"cannot "
+         L"be played",
+         false, true},
+        // The point's own line names the coordinate; the route through it is then found, and nothing else is
+        // blamed.
+        {"a route point at 1e30", kLevel, edit("<p id=\"3\" x=\"520\"", "<p id=\"3\" x=\"1e30\""),
+         L"line 8: route point 3: x 1e30 lies far off the map; read as 0"},
+        {"a link anchor far off the map", kLevel, edit("anchor_x=\"357.3\"", "anchor_x=\"-90000\""),
+         L"line 14: route link 2-3: anchor_x -90000 lies far off the map; read as 0"},
+        {"a negative wave delay", kLevel, edit("timeout=\"12\"", "timeout=\"-12\""),
+         L"line 27: wave timeout -12 is negative; the wave starts at once"},
+        {"a negative base delay", kLevel, edit("<waves timeout=\"2\">", "<waves timeout=\"-2\">"),
+         L"line 26: waves timeout -2 is negative; the waves come without it"},
+        {"a negative entry time", kLevel, edit("x=\"225\"", "x=\"-225\""),
+         L"line 29: wave entry time x \"-225\" is before its wave's start; the unit comes at the wave's "
+         L"start"},
+        // One damage copied into every wave is one line, at the first wave.
+        {"every wave's scale negative", kLevel, everywhere("scale=\"1\"", "scale=\"-3\""),
+         L"line 27: wave scale -3 is out of range; 1 is used (and on "},
         {"a spot far off the map", kLevel,
          edit("<spot x=\"560\" y=\"500\">", "<spot x=\"-99999\" y=\"500\">"), L"lies far off the map"},
     };
@@ -299,6 +379,8 @@ TEST_P(TDDamagedData, EachDamageIsOneLogLineAndTheLevelEndsOrIsRefused)
                 LogCapture::Reset();
                 harness.loadLevel(kModeNormal, 0, 0);
             }
+            if (damage.check)
+                damage.check(*harness.map());
             const std::wstring log = LogCapture::Text();
             EXPECT_EQ(LogCapture::CountLines(L"Data file '"), 1) << log;
             EXPECT_EQ(LogCapture::CountLines(damage.logged), 1) << log;

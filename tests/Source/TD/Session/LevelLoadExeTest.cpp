@@ -1,0 +1,128 @@
+// The real executable asked to end while it loads a level: a level file far larger than a level may be (a
+// route of 100,000 points) once held the game on its loading picture for good, deaf to the system's request
+// to end. Now the level is refused as soon as it is read, and the request ends the game as any close does.
+#include "Source/TD/Harness/PlayerDriver.h"
+#include "Source/TD/Harness/TDGameHarness.h"
+#include "Source/TD/Harness/TDPicture.h"
+#include "Support/XWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+namespace
+{
+using namespace std::chrono_literals;
+using tdtest::PlayerDriver;
+using tdtest::Shot;
+using tdtest::fs::path;
+
+const std::string kMenu = "td/main_menu";
+const std::string kModal = "td/data/mm";
+const std::string kEpisodes = "td/episode_select";
+
+// The level select's first plate (7 columns from (80, 220), 112 wide).
+constexpr float kFirstPlateX = 80.0f + 56.0f;
+constexpr float kFirstPlateY = 220.0f + 56.0f;
+
+std::string readAll(const path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class LevelLoadExe : public ::testing::Test
+{
+protected:
+    path folder;
+    path levelFile;
+    std::string level;
+
+    void SetUp() override
+    {
+        if (::access("/usr/bin/Xvfb", X_OK) != 0)
+            GTEST_SKIP() << "needs Xvfb";
+        ASSERT_FALSE(tdtest::demoDataRoot().empty());
+        folder = tdtest::fs::temp_directory_path() / ("corv-level-load-" + std::to_string(getpid()));
+        tdtest::fs::remove_all(folder);
+        tdtest::fs::create_directories(folder);
+        levelFile = tdtest::demoDataRoot() / "td" / "levels_normal" / "level_01_01.xml";
+        level = readAll(levelFile);
+    }
+
+    void TearDown() override
+    {
+        if (!level.empty())
+            std::ofstream(levelFile, std::ios::binary) << level;
+        if (!folder.empty() && !HasFailure())
+            tdtest::fs::remove_all(folder);
+    }
+};
+
+TEST_F(LevelLoadExe, ASignalWhileAHugeLevelLoadsEndsTheGameAsAnyClose)
+{
+    // Level 1-1 with 100,000 more route points.
+    const std::size_t at = level.find("<points>");
+    ASSERT_NE(at, std::string::npos);
+    std::string points;
+    for (int i = 0; i < 100000; ++i)
+        points += "\n    <p id=\"" + std::to_string(1000 + i) + "\" x=\"" + std::to_string(i % 1000) +
+                  "\" y=\"" + std::to_string(i / 1000) + "\"></p>";
+    std::ofstream(levelFile, std::ios::binary) << level.substr(0, at + 8) + points + level.substr(at + 8);
+
+    PlayerDriver player(PlayerDriver::Options::onDemoData(folder, CORV_SHOT_DIR, 1366, 768));
+    ASSERT_EQ(player.start(), "");
+    // Past the splash to the menu, a new player, the first episode and its first level.
+    ASSERT_TRUE(player.waitForShot("load_splash",
+                                   [&](const Shot& shot)
+                                   {
+                                       if (player.shows(shot, kMenu, "button/b2_normal"))
+                                           return true;
+                                       player.click(100, 100);
+                                       return false;
+                                   }))
+        << player.output();
+    player.click(player.layer(kMenu, "button/b2_play/pos"));
+    ASSERT_TRUE(player.waitForLayer(kModal, "input"));
+    for (int i = 0; i < 16; ++i)
+        player.key("BackSpace");
+    player.type("Ida");
+    player.click(player.layer(kModal, "button/b1_ok/pos"));
+    ASSERT_TRUE(player.waitForLayer(kEpisodes, "button/play"));
+    player.click(player.layer(kEpisodes, "button/play"));
+
+    // The first plate, until the load has begun: the log names the level's points (or refuses them). Then the
+    // system asks the game to end, at once.
+    ASSERT_TRUE(xtest::WaitUntil(
+        [&]
+        {
+            const std::string log = player.log();
+            if (log.find("new td point") != std::string::npos ||
+                log.find("level_01_01.xml': line") != std::string::npos)
+                return true;
+            player.click(kFirstPlateX, kFirstPlateY);
+            return false;
+        },
+        120s))
+        << player.log();
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(player.quit(60s), 0) << "the game did not end as after a close";
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 30s);
+
+    // As any close: the log closed, the player's profile saved, and the level refused with one line naming
+    // the limit.
+    const std::string log = player.log();
+    ASSERT_GE(log.size(), 14u);
+    EXPECT_EQ(log.substr(log.size() - 14), "</body></html>");
+    EXPECT_NE(player.profiles().find("Ida"), std::string::npos) << player.profiles();
+    EXPECT_NE(log.find("more than 256 route points, the most a level may have"), std::string::npos);
+    EXPECT_EQ(log.find("new td point"), std::string::npos) << "no point of the huge level is built";
+}
+} // namespace
