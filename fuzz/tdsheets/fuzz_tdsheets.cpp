@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as the towers, units and ammo sheets (split at the first two NUL bytes) and builds
 // the prototype table from them: every row must load, every id be found again, and the upgrade price of every
-// branch chain must come back, whatever the rows say.
+// branch chain must come back, and no price, reward or income be negative, whatever the rows say.
 #include "Source/TD/Data/TDCsvSheet.h"
 #include "Source/TD/Data/TDProtoTable.h"
 #include "Source/TD/Data/TDRules.h"
@@ -34,10 +34,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         parseCsvSheet(sheets[i], root->InsertNewChildElement(names[i]), L"fuzz.csv");
 
     TDProtoTable table(root);
+    // No price, reward or income the game is handed is negative, whatever the sheet wrote.
+    const auto bounded = [](const TDUnitProto& p) {
+        return p.cost >= 0.0f && p.tierCost >= 0.0f && p.goldIncome >= 0 && p.cooldown >= 0.0f && p.r >= 0.0f;
+    };
     for (const TDUnitProto* proto : table.getProtos())
     {
-        if (!table.find(proto->id))
+        if (!table.find(proto->id) || !bounded(*proto))
             std::abort();
+        for (const TDUnitProto* branch : proto->branches)
+            if (!bounded(*branch))
+                std::abort();
         TDUnitProto copy;
         copy.copyFrom(*proto);
         for (const TDUnitProto* branch : proto->branches)
