@@ -121,6 +121,7 @@ std::string largestAcceptedLevel(const std::string& level11)
             link(row, column, row + 1, column);
     for (int k = 0; linkCount < TDRoutes::kMaxLinks; ++k)
         link(k % (kSide - 1), (k * 7) % (kSide - 1), k % (kSide - 1) + 1, (k * 7) % (kSide - 1) + 1);
+    links += "</links>\n";
 
     std::string spots = "<spots>\n";
     for (int k = 0; k < TDMap::kMaxSpots; ++k)
@@ -176,6 +177,7 @@ void startLevel(benchmark::State& state, bool largest)
     std::ofstream(file, std::ios::binary) << text;
 
     TDMap& map = *harness.map();
+    bool refused = false;
     for (auto _ : state)
     {
         map.mMode = kModeNormal;
@@ -184,12 +186,13 @@ void startLevel(benchmark::State& state, bool largest)
         map.loadLevel();
         state.PauseTiming();
         // A refused level leaves no wave.
-        if (map.mWaves->getWaves().empty())
-            state.SkipWithError("the level was refused");
+        refused = refused || map.mWaves->getWaves().empty();
         // What the start recorded (its loading picture, the route layer) goes with a frame.
         harness.step();
         state.ResumeTiming();
     }
+    if (refused)
+        state.SkipWithError("the level was refused");
     state.SetLabel(largest ? "largest accepted level" : demoName);
     state.counters["points"] = static_cast<double>(map.mRoutes.getPoints().size());
     state.counters["links"] = static_cast<double>(map.mRoutes.getLinks().size());
