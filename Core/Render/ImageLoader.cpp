@@ -195,9 +195,8 @@ ImageData* ImageLoader::Load(base::Stream* stream, const wchar_t* extension, con
         auto png = std::make_unique<ImageDataPng>();
         if (png->Load(stream, extension) == VN_OK)
             return png.release();
-        // Not a plain PNG (or not a PNG at all): the image library reads it from the start, as before. A
-        // plain one whose image data is damaged it would refuse as well.
-        if (png->IsDamaged() || !stream || stream->Seek(0, base::kSeekBegin) != 0)
+        // Not a plain PNG (or not a PNG at all): the image library reads it from the start, as before.
+        if (!stream || stream->Seek(0, base::kSeekBegin) != 0)
             return nullptr;
         data = std::make_unique<ImageDataDevil>();
     }

@@ -96,9 +96,9 @@ private:
 };
 
 // Plain PNG files (8-bit RGB or RGBA without a transparency chunk) decoded straight into the texture's rows;
-// Load refuses every other PNG, which the loader then gives to the image library, a file whose chunks are
-// cut short or fail their checksums, and a plain PNG whose image data does not inflate to its rows (which no
-// decoder gets). The pixels and mask are the image library's for the same file.
+// Load refuses every other PNG, which the loader then gives to the image library, and a file whose chunks
+// are cut short or fail their checksums. Load inflates nothing: image data that does not inflate to the rows
+// fails CopyPixels. The pixels and mask are the image library's for the same file.
 class ImageDataPng : public ImageData
 {
 public:
@@ -108,13 +108,10 @@ public:
     VNResultEnum CopyPixels(uint32_t pitch, void* destination, HitMask* mask) override;
     // The file's bytes are its own, and libpng keeps no state between images.
     bool CanCopyOffThread() const override { return true; }
-    // Load failed on a plain PNG whose chunks are intact but whose image data cannot be decoded.
-    bool IsDamaged() const { return mDamaged; }
 
 private:
     struct Decoder;
     std::unique_ptr<Decoder> mDecoder;
-    bool mDamaged = false;
 };
 
 // Colour JPEG files (three components) decoded straight into the texture's rows, all solid; Load refuses

@@ -8,7 +8,6 @@
 #include <png.h>
 #include <zlib.h>
 
-#include <algorithm>
 #include <csetjmp>
 #include <memory>
 #include <cstring>
@@ -40,9 +39,9 @@ bool SetTransforms(png_structp png, png_infop info, bool addAlpha)
     return true;
 }
 
-// Every chunk whole and matching its checksum, up to the end chunk. The pixels are decoded only when the
-// texture is filled, perhaps later; a file cut short or damaged is refused now, when the image library would
-// have refused it.
+// Every chunk whole and matching its checksum, up to the end chunk: a file cut short or damaged is refused
+// now, as the image library would refuse it. Checksums cost little; whether the image data inflates to its
+// rows is found out only by the decode, which may run later on a worker, so a picture is inflated once.
 bool ChunksIntact(const std::vector<uint8_t>& bytes)
 {
     size_t at = 8;
@@ -64,93 +63,6 @@ bool ChunksIntact(const std::vector<uint8_t>& bytes)
         at += 12 + static_cast<size_t>(length);
     }
     return false;
-}
-
-uint32_t ReadU32(const uint8_t* at)
-{
-    return static_cast<uint32_t>(at[0]) << 24 | static_cast<uint32_t>(at[1]) << 16 |
-           static_cast<uint32_t>(at[2]) << 8 | at[3];
-}
-
-// The image data inflates to every row the decode will read, each with a filter type libpng knows: what
-// libpng would refuse while reading the rows is refused now, with the file, though the pixels are decoded
-// later on a worker. The data is walked as libpng walks it (the run of IDAT chunks read in pieces of 8192
-// bytes, one inflate per row), so the checksum at the end of the compressed data is checked exactly when
-// libpng checks it too. Only inflating: nothing is unfiltered or kept. The chunks must be intact already.
-bool PixelDataIntact(const std::vector<uint8_t>& bytes, uint32_t width, uint32_t height, uint32_t pixelBytes,
-                     bool interlaced)
-{
-    // The chunks after the first IDAT, from the length field of each.
-    size_t at = 8;
-    while (at + 12 <= bytes.size() && std::memcmp(bytes.data() + at + 4, "IDAT", 4) != 0)
-        at += 12 + static_cast<size_t>(ReadU32(bytes.data() + at));
-    if (at + 12 > bytes.size())
-        return false;
-    size_t chunkLeft = ReadU32(bytes.data() + at);
-    size_t next = at + 8; // next byte of the current IDAT's data
-
-    z_stream zs{};
-    if (inflateInit(&zs) != Z_OK)
-        return false;
-    std::vector<uint8_t> row(static_cast<size_t>(width) * pixelBytes + 1);
-    bool ended = false;
-    // One row of `length` bytes (filter byte included), as libpng's read of a row asks for it.
-    auto readRow = [&](size_t length)
-    {
-        zs.next_out = row.data();
-        zs.avail_out = static_cast<uInt>(length);
-        while (zs.avail_out > 0)
-        {
-            if (ended)
-                return false; // the compressed data ended before the rows: not enough image data
-            if (zs.avail_in == 0)
-            {
-                while (chunkLeft == 0)
-                {
-                    // The run of IDAT chunks goes on, or the image data is short.
-                    next += 4;
-                    if (next + 8 > bytes.size() || std::memcmp(bytes.data() + next + 4, "IDAT", 4) != 0)
-                        return false;
-                    chunkLeft = ReadU32(bytes.data() + next);
-                    next += 8;
-                }
-                const size_t piece = std::min<size_t>(chunkLeft, 8192);
-                zs.next_in = const_cast<Bytef*>(bytes.data() + next);
-                zs.avail_in = static_cast<uInt>(piece);
-                next += piece;
-                chunkLeft -= piece;
-            }
-            const int r = inflate(&zs, Z_NO_FLUSH);
-            if (r == Z_STREAM_END)
-                ended = true;
-            else if (r != Z_OK)
-                return false;
-        }
-        return row[0] <= PNG_FILTER_VALUE_PAETH;
-    };
-    bool intact = true;
-    if (!interlaced)
-    {
-        for (uint32_t y = 0; y < height && intact; ++y)
-            intact = readRow(static_cast<size_t>(width) * pixelBytes + 1);
-    }
-    else
-    {
-        // The seven passes of Adam7; a pass without columns or rows has no data.
-        static constexpr uint32_t kStartX[7] = {0, 4, 0, 2, 0, 1, 0}, kStepX[7] = {8, 8, 4, 4, 2, 2, 1};
-        static constexpr uint32_t kStartY[7] = {0, 0, 4, 0, 2, 0, 1}, kStepY[7] = {8, 8, 8, 4, 4, 2, 2};
-        for (int pass = 0; pass < 7 && intact; ++pass)
-        {
-            const uint32_t columns =
-                width > kStartX[pass] ? (width - kStartX[pass] - 1) / kStepX[pass] + 1 : 0;
-            const uint32_t rows =
-                height > kStartY[pass] ? (height - kStartY[pass] - 1) / kStepY[pass] + 1 : 0;
-            for (uint32_t y = 0; columns > 0 && y < rows && intact; ++y)
-                intact = readRow(static_cast<size_t>(columns) * pixelBytes + 1);
-        }
-    }
-    inflateEnd(&zs);
-    return intact;
 }
 
 bool ReadRows(png_structp png, png_bytepp rows)
@@ -184,7 +96,10 @@ struct ImageDataPng::Decoder
         self->offset += count;
     }
 
-    // libpng reports through longjmp; a warning is no failure.
+    // libpng reports through longjmp; a warning is no failure. Its default handler would also print the
+    // error to stderr, perhaps from a worker: the failure is logged once, naming the picture, where the
+    // texture is filled.
+    static void Fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
     static void Warn(png_structp, png_const_charp) {}
 };
 
@@ -203,7 +118,7 @@ VNResultEnum ImageDataPng::Load(base::Stream* stream, const wchar_t*)
     if (stream->Read(decoder->bytes.data(), size) != size || png_sig_cmp(decoder->bytes.data(), 0, 8) != 0 ||
         !ChunksIntact(decoder->bytes))
         return VN_FAIL;
-    decoder->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, &Decoder::Warn);
+    decoder->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &Decoder::Fail, &Decoder::Warn);
     if (!decoder->png)
         return VN_FAIL;
     decoder->info = png_create_info_struct(decoder->png);
@@ -223,12 +138,6 @@ VNResultEnum ImageDataPng::Load(base::Stream* stream, const wchar_t*)
     if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu ||
         static_cast<uint64_t>(width) * height * 4u > 0xFFFFFFFFull)
         return VN_FAIL;
-    if (!PixelDataIntact(decoder->bytes, width, height, colorType == PNG_COLOR_TYPE_RGB ? 3 : 4,
-                         png_get_interlace_type(png, info) != PNG_INTERLACE_NONE))
-    {
-        mDamaged = true;
-        return VN_FAIL;
-    }
     if (!SetTransforms(png, info, colorType == PNG_COLOR_TYPE_RGB))
         return VN_FAIL;
     mWidth = static_cast<int32_t>(width);

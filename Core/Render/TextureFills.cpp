@@ -172,8 +172,9 @@ VNResultEnum TextureFills::Complete(Texture* texture)
     }
     base::LogMessage(*base::MainLog::Instance(), L"Image '%s' cannot be loaded.\n") % fill->name;
     // Its load has passed, so the texture is drawn: one transparent pixel stands in, so that nothing shows
-    // (a texture without storage samples as opaque black). Only memory running out gets here: a picture that
-    // cannot be decoded is refused at its load. The size stays the picture's, which layouts were made from.
+    // (a texture without storage samples as opaque black) and nothing is hit. Damaged image data gets here
+    // (the load reads no more than the header and the checksums, so that each picture is inflated once), and
+    // memory running out. The size stays the picture's, which layouts were made from.
     const uint32_t width = texture->mWidth;
     const uint32_t height = texture->mHeight;
     const uint32_t clear = 0;

@@ -17,7 +17,9 @@ class Texture;
 // set) on the main thread, when a finished decode is collected after a present, or at the latest when the
 // texture is first drawn or hit-tested, which then decodes it itself if no worker took it yet. Every decode
 // is the one the texture would have made at once: what is shown and hit does not change, only when the work
-// is done. The workers are joined when the queue goes at exit.
+// is done. A decode that fails (damaged image data, no memory) logs the picture's line when its texture is
+// filled and leaves the texture transparent, as if the picture were missing. The workers are joined when the
+// queue goes at exit.
 class TextureFills
 {
 public:

@@ -1,14 +1,13 @@
 // PNG files through the engine's own road: the header read that sizes a texture before anything is decoded,
-// then the plain-PNG decoder's load (chunks, header, the walk of the image data) and its decode. What the
-// load accepts must decode: the pixels may be decoded later on a worker, where a failure can no longer be
-// reported as the load's. (Files it refuses go to the image library, which is not ours to fuzz.)
+// then the plain-PNG decoder's load (chunks, checksums, header) and the decode of what the load accepted,
+// which may fail on damaged image data but must fail cleanly: it may run later on a worker. (Files the load
+// refuses go to the image library, which is not ours to fuzz.)
 #include "Core/Base/MemoryStream.h"
 #include "Core/Render/HitMask.h"
 #include "Core/Render/ImageLoader.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -31,7 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
     render::HitMask mask;
     mask.Resize(w * h, false);
-    if (image->CopyPixels(w * 4, pixels.data(), &mask) != VN_OK)
-        std::abort();
+    (void)image->CopyPixels(w * 4, pixels.data(), &mask);
     return 0;
 }

@@ -649,11 +649,11 @@ std::vector<uint8_t> PngRows(uint32_t w, uint32_t h, uint32_t pixelBytes, bool i
 }
 } // namespace
 
-// A plain PNG whose chunks are whole and pass their checksums but whose image data cannot be decoded is
-// refused at its load, as the image library refuses it, though its pixels would be decoded only later; no
-// decoder is left to fail when the texture is filled. Intact ones, interlaced or in many small chunks, still
-// take the direct road with the library's pixels.
-TEST(ImageLoader, PlainPngWithDamagedImageDataIsRefusedAtLoad)
+// A plain PNG whose chunks are whole and pass their checksums takes the direct road whatever its image data
+// holds: the load inflates nothing (the decode, perhaps later on a worker, is the one pass over the data),
+// and the decode fails exactly where the image library refuses the file. Intact ones, interlaced or in many
+// small chunks, decode to the library's pixels.
+TEST(ImageLoader, PlainPngWithDamagedImageDataFailsItsDecodeNotItsLoad)
 {
     struct Case
     {
@@ -722,17 +722,14 @@ TEST(ImageLoader, PlainPngWithDamagedImageDataIsRefusedAtLoad)
         const std::vector<uint8_t> bytes = AssemblePNG(c.parts);
         const Decoded library = DecodeWithLibrary(bytes);
         ASSERT_EQ(library.data != nullptr, c.intact) << "the library's verdict";
-        base::MemoryStream stream(bytes.data(), static_cast<unsigned>(bytes.size()));
-        auto png = std::make_unique<ImageDataPng>();
-        EXPECT_EQ(png->Load(&stream, L".png") == VN_OK, c.intact);
-        EXPECT_EQ(png->IsDamaged(), !c.intact);
         const Decoded got = Decode(bytes, L".png");
-        ASSERT_EQ(got.data != nullptr, c.intact);
-        if (!c.intact)
-            continue;
+        ASSERT_NE(got.data, nullptr) << "the load refused it";
         EXPECT_NE(dynamic_cast<ImageDataPng*>(got.data.get()), nullptr);
-        EXPECT_EQ(got.copy, VN_OK);
-        EXPECT_EQ(got.pixels, library.pixels);
+        EXPECT_EQ(got.data->GetWidth(), static_cast<int32_t>(c.parts.w));
+        EXPECT_EQ(got.data->GetHeight(), static_cast<int32_t>(c.parts.h));
+        EXPECT_EQ(got.copy == VN_OK, c.intact) << "the decode's verdict";
+        if (c.intact)
+            EXPECT_EQ(got.pixels, library.pixels);
     }
 }
 

@@ -1,14 +1,18 @@
 // Pictures of the demo data that cannot be shown, played on the GL back end (where pictures are decoded on
 // worker threads): PNGs whose chunks are whole and pass their checksums but whose compressed pixels are
-// damaged, and one of 16384 x 16384 pixels, beyond what the renderer takes. Each is refused at its load as
-// the same picture missing is. The log has the same lines in the same order (the picture's, with the reason
-// when it is too large, and its owner's: the font, the sprite sheet), and the screen shows the same frame:
-// nothing where the picture would be, never a black box. The frames are kept as damaged_*.png in the test's
-// build folder.
+// damaged, and one of 16384 x 16384 pixels, beyond what the renderer takes. The screen shows the same frame
+// as with the picture missing: nothing where the picture would be, never a black box. The log names the
+// picture. A damaged PNG is found out by its decode, which runs on a worker after the load: its line comes
+// once the texture is filled (the test plays on until no decode is pending), and it says no more than the
+// missing picture's lines do. The picture too large is refused from its header at its load: the same lines
+// in the same order as when it is missing (the picture's, with the reason, and its owner's). The frames are
+// kept as damaged_*.png in the test's build folder.
 #include "Core/Base/MemoryStream.h"
 #include "Core/Base/TextEncoding.h"
+#include "Core/Render/HitMask.h"
 #include "Core/Render/Image/ImageTestUtil.h"
 #include "Core/Render/ImageLoader.h"
+#include "Core/Render/TextureFills.h"
 #include "Source/TD/Harness/TDGameHarness.h"
 #include "Source/TD/Harness/TDPicture.h"
 #include "Source/TD/Map/TDMap.h"
@@ -22,6 +26,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,7 +118,7 @@ struct Damage
 {
     const char* name;
     const char* picture; // under the data root
-    // Owner lines that must show, in both runs.
+    // Lines that must show in the damaged run.
     std::vector<std::wstring> logged;
     // A data file edited for the case (both runs), and the edit.
     const char* edited = nullptr;
@@ -121,12 +126,16 @@ struct Damage
     bool inLevel = false;
     // The picture's bytes instead of its damaged copy.
     std::function<std::string()> replacement = nullptr;
+    // Refused at its load, so that its owner learns of it there and says so as for the missing picture.
+    bool refusedAtLoad = false;
 };
 
 struct GameRun
 {
     std::wstring log;
     Picture picture;
+    // Decodes still queued or running when the log was taken.
+    size_t pending = 0;
 };
 
 // Starts the game (to the main menu, or into the first level) and keeps the log and the frame.
@@ -141,12 +150,17 @@ GameRun play(bool inLevel)
         harness.step(60);
     else
         toMainMenu(harness);
+    // A picture that fails its decode is named when its texture is filled, after a present that follows the
+    // worker's decode: play on until every decode is through.
+    for (int frame = 0; frame < 600 && render::TextureFills::Instance().GetPendingCount() > 0; ++frame)
+        harness.step();
+    run.pending = render::TextureFills::Instance().GetPendingCount();
     run.picture = tdtest::takePicture(harness);
     run.log = LogCapture::Text();
     return run;
 }
 
-TEST(DamagedPicturesGL, AreRefusedAtLoadAsIfMissing)
+TEST(DamagedPicturesGL, ShowAsIfMissingAndAreNamedInTheLog)
 {
     const fs::path& root = tdtest::demoDataRoot();
     ASSERT_FALSE(root.empty());
@@ -169,7 +183,7 @@ TEST(DamagedPicturesGL, AreRefusedAtLoadAsIfMissing)
         {"menu title", "td/main_menu/title.png", {}, nullptr, nullptr, false, nullptr},
         {"font page",
          "td/data/fonts/main_42_3_0.png",
-         {L"Font 'td/data/fonts/main_42_3' cannot be loaded"},
+         {L"Image 'td/data/fonts/main_42_3_0.png' cannot be loaded"},
          nullptr,
          nullptr,
          false,
@@ -177,7 +191,7 @@ TEST(DamagedPicturesGL, AreRefusedAtLoadAsIfMissing)
         {"tower atlas", "td/towers/dart/dart_1_atlas.png", {}, nullptr, nullptr, true, nullptr},
         {"sprite sheet picture",
          "td/towers/dart/dart_1_atlas.png",
-         {L"Sprite sheet picture 'td/towers/dart/dart_1_atlas' cannot be loaded"},
+         {L"Image 'td/towers/dart/dart_1_atlas' cannot be loaded"},
          "td/towers_sheet.csv",
          asSinglePicture,
          true,
@@ -195,7 +209,8 @@ TEST(DamagedPicturesGL, AreRefusedAtLoadAsIfMissing)
          {
              const std::vector<uint8_t> png = render::test::MakeBlankPNG(16384, 16384);
              return std::string(png.begin(), png.end());
-         }},
+         },
+         true},
     };
     for (const Damage& damage : damages)
     {
@@ -205,12 +220,17 @@ TEST(DamagedPicturesGL, AreRefusedAtLoadAsIfMissing)
         const std::string damaged = damage.replacement ? damage.replacement() : damagedPixels(sound);
         if (!damage.replacement)
         {
-            // The fixture is what it claims: the loader refuses it, though its chunks are intact.
+            // The fixture is what it claims: its chunks are intact, so the plain-PNG decoder takes it, and
+            // its pixels cannot be decoded.
             base::MemoryStream stream(reinterpret_cast<const uint8_t*>(damaged.data()),
                                       static_cast<unsigned>(damaged.size()));
             render::ImageDataPng png;
-            EXPECT_NE(png.Load(&stream, L".png"), VN_OK);
-            EXPECT_TRUE(png.IsDamaged());
+            ASSERT_EQ(png.Load(&stream, L".png"), VN_OK);
+            std::vector<uint8_t> pixels(static_cast<size_t>(png.GetDataSize()));
+            render::HitMask mask;
+            mask.Resize(static_cast<uint32_t>(png.GetWidth() * png.GetHeight()), false);
+            EXPECT_NE(png.CopyPixels(static_cast<uint32_t>(png.GetWidth()) * 4u, pixels.data(), &mask),
+                      VN_OK);
         }
         const fs::path edited = damage.edited ? root / damage.edited : fs::path();
         const std::string editedSound = damage.edited ? readFile(edited) : std::string();
@@ -225,16 +245,22 @@ TEST(DamagedPicturesGL, AreRefusedAtLoadAsIfMissing)
         if (damage.edited)
             writeFile(edited, editedSound);
         ASSERT_GT(missing.picture.width, 0) << "the game did not start";
+        EXPECT_EQ(withDamage.pending, 0u) << "decodes still pending";
         const std::string slug = std::string("damaged_") + std::to_string(&damage - damages.data());
         withDamage.picture.save(std::string(CORV_SHOT_DIR) + "/" + slug + ".png");
         missing.picture.save(std::string(CORV_SHOT_DIR) + "/" + slug + "_missing.png");
 
-        // Lines name the picture (an atlas once for each frame cut from it), and both runs log the same
-        // lines.
+        // Lines name the picture. Refused at its load, both runs log the same lines (an atlas once for each
+        // frame cut from it); failed in its decode, every line is one of the missing picture's.
         const std::wstring name = base::ToWide(damage.picture, base::kEncodingUtf8);
         const std::wstring file = name.substr(name.rfind(L'/') + 1, name.size() - name.rfind(L'/') - 5);
         const std::vector<std::wstring> lines = pictureLines(withDamage.log);
-        EXPECT_EQ(lines, pictureLines(missing.log)) << withDamage.log;
+        const std::vector<std::wstring> missingLines = pictureLines(missing.log);
+        if (damage.refusedAtLoad)
+            EXPECT_EQ(lines, missingLines) << withDamage.log;
+        const std::set<std::wstring> known(missingLines.begin(), missingLines.end());
+        for (const std::wstring& line : lines)
+            EXPECT_TRUE(known.count(line)) << "not logged for the missing picture: " << line;
         int naming = 0;
         for (const std::wstring& line : lines)
             naming += line.find(L"Image '") != std::wstring::npos && line.find(file) != std::wstring::npos;
