@@ -8,8 +8,10 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -434,12 +436,77 @@ Shot PlayerDriver::grab()
     shot.height = h;
     shot.fit = mFit;
     shot.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    // Rows copied whole where the server's pixels are what the shot keeps (32-bit, low byte first): a grab
+    // then costs a few milliseconds, which a loaded machine stretches least.
+    const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
+                        image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+                        image->blue_mask == 0xFF;
     for (int row = 0; row < h; ++row)
-        for (int col = 0; col < w; ++col)
-            shot.pixels[static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col)] =
-                static_cast<uint32_t>(XGetPixel(image, col, row)) & 0xFFFFFFu;
+    {
+        uint32_t* out = shot.pixels.data() + static_cast<size_t>(row) * static_cast<size_t>(w);
+        if (direct)
+        {
+            std::memcpy(out,
+                        image->data + static_cast<size_t>(row) * static_cast<size_t>(image->bytes_per_line),
+                        static_cast<size_t>(w) * 4u);
+            for (int col = 0; col < w; ++col)
+                out[col] &= 0xFFFFFFu;
+        }
+        else
+            for (int col = 0; col < w; ++col)
+                out[col] = static_cast<uint32_t>(XGetPixel(image, col, row)) & 0xFFFFFFu;
+    }
     XDestroyImage(image);
     return shot;
+}
+
+std::vector<uint32_t> PlayerDriver::probeMiddle()
+{
+    std::vector<uint32_t> pixels;
+    constexpr int kSide = 32;
+    if (mDisplay == nullptr || mWindowWidth < kSide || mWindowHeight < kSide)
+        return pixels;
+    XImage* image = XGetImage(mDisplay, DefaultRootWindow(mDisplay), mWindowX + (mWindowWidth - kSide) / 2,
+                              mWindowY + (mWindowHeight - kSide) / 2, kSide, kSide, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return pixels;
+    for (int row = 0; row < kSide; ++row)
+        for (int col = 0; col < kSide; ++col)
+            pixels.push_back(static_cast<uint32_t>(XGetPixel(image, col, row)) & 0xFFFFFFu);
+    XDestroyImage(image);
+    return pixels;
+}
+
+bool PlayerDriver::waitForShotHeld(const std::string& what, const std::function<bool(const Shot&)>& condition,
+                                   std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    const auto before = [&](std::chrono::steady_clock::time_point when)
+    { return std::chrono::steady_clock::now() < std::min(when, end); };
+    // Free while the middle is dark, so a start is not slowed down: the game shows nothing yet.
+    const auto lit = [](const std::vector<uint32_t>& pixels)
+    { return std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) { return brightness(p) > 48; }); };
+    if (mGame <= 0 || !xtest::WaitUntil([&] { return findWindow(); }, timeout))
+        return false;
+    while (before(end) && !lit(probeMiddle()))
+        std::this_thread::sleep_for(10ms);
+    Shot last;
+    bool met = false;
+    while (!met && before(end))
+    {
+        kill(mGame, SIGSTOP);
+        last = grab();
+        met = !last.empty() && condition(last);
+        const std::vector<uint32_t> held = met ? std::vector<uint32_t>() : probeMiddle();
+        kill(mGame, SIGCONT);
+        // Until the next frame shows.
+        const auto next = std::chrono::steady_clock::now() + 1s;
+        while (!met && before(next) && probeMiddle() == held)
+            std::this_thread::sleep_for(5ms);
+    }
+    if (!met && !last.empty())
+        last.save((mOptions.shotFolder.empty() ? mOptions.folder : mOptions.shotFolder) / (what + ".png"));
+    return met;
 }
 
 bool PlayerDriver::waitForShot(const std::string& what, const std::function<bool(const Shot&)>& condition,
@@ -473,6 +540,54 @@ bool PlayerDriver::shows(const Shot& shot, const std::string& folder, const std:
                          double minimum) const
 {
     return layerMatch(shot, layer(folder, name)) >= minimum;
+}
+
+bool PlayerDriver::showsSplash(const Shot& shot, double minimum) const
+{
+    // "name;first.png,second.jpg": each picture is drawn at its size, centred on the logical screen. Most of
+    // a splash picture is its dark ground, which a dark screen matches as well: its drawing (what differs
+    // from the ground at its corner) must match on its own too.
+    std::istringstream list(readAll(mOptions.dataRoot / "logo" / "logo.ini"));
+    for (std::string line; std::getline(list, line);)
+    {
+        std::istringstream names(line.substr(line.find(';') + 1));
+        for (std::string name; std::getline(names, name, ',');)
+        {
+            while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back())))
+                name.pop_back();
+            Picture picture;
+            if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0 ||
+                !picture.load((mOptions.dataRoot / "logo" / name).string()) || picture.pixels.empty())
+                continue;
+            const float left = 512.0f - static_cast<float>(picture.width / 2);
+            const float top = 384.0f - static_cast<float>(picture.height / 2);
+            const uint32_t ground = picture.pixels[0] & 0xFFFFFFu;
+            int all = 0, allSame = 0, drawn = 0, drawnSame = 0;
+            for (int y = 0; y < picture.height; y += 2)
+                for (int x = 0; x < picture.width; x += 2)
+                {
+                    const uint32_t p =
+                        picture.pixels[static_cast<size_t>(y) * static_cast<size_t>(picture.width) +
+                                       static_cast<size_t>(x)] &
+                        0xFFFFFFu;
+                    const int wx = shot.toWindowX(left + static_cast<float>(x) + 0.5f);
+                    const int wy = shot.toWindowY(top + static_cast<float>(y) + 0.5f);
+                    if (wx < 0 || wy < 0 || wx >= shot.width || wy >= shot.height)
+                        continue;
+                    const bool same = channelGap(shot.pixel(wx, wy), p) <= 40;
+                    ++all;
+                    allSame += same ? 1 : 0;
+                    if (channelGap(p, ground) > 40)
+                    {
+                        ++drawn;
+                        drawnSame += same ? 1 : 0;
+                    }
+                }
+            if (drawn > 0 && allSame >= minimum * all && drawnSame >= minimum * drawn)
+                return true;
+        }
+    }
+    return false;
 }
 
 bool PlayerDriver::waitForLayer(const std::string& folder, const std::string& name, double minimum,

@@ -108,6 +108,13 @@ public:
     // shot folder for whoever reads the failure.
     bool waitForShot(const std::string& what, const std::function<bool(const Shot&)>& condition,
                      std::chrono::milliseconds timeout = std::chrono::seconds(60));
+    // Like waitForShot, for a picture the game shows for a moment of its own time only (a splash screen lasts
+    // a few seconds): once the middle of the window lights up, the game is held (SIGSTOP) while each grab is
+    // looked at and runs between grabs until the middle shows its next frame (a second at most). A frame
+    // moves the game's time by a quarter of a second at most, so no picture that stays for longer passes
+    // unseen, however slowly the grabs come on a loaded machine.
+    bool waitForShotHeld(const std::string& what, const std::function<bool(const Shot&)>& condition,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(120));
     // Until the layer's picture shows at its place (share at least minimum).
     bool waitForLayer(const std::string& folder, const std::string& name, double minimum = 0.6,
                       std::chrono::milliseconds timeout = std::chrono::seconds(60));
@@ -115,6 +122,10 @@ public:
     LayoutLayer layer(const std::string& folder, const std::string& name) const;
     bool shows(const Shot& shot, const std::string& folder, const std::string& name,
                double minimum = 0.6) const;
+    // Whether the shot shows one of the splash pictures the data lists ("logo/logo.ini", those kept as PNG)
+    // at the middle of the screen, on at least `minimum` of its pixels: the splash told by what it shows, not
+    // by when it came (a loaded machine may show the menu fading in first).
+    bool showsSplash(const Shot& shot, double minimum = 0.6) const;
 
     // The game's exit code once it ended by itself, -1 when it still runs at the deadline.
     int waitExit(std::chrono::milliseconds timeout = std::chrono::seconds(60));
@@ -142,6 +153,9 @@ private:
     std::string startWindowManager();
     void stop();
     void sync();
+    // A small square at the middle of the window, at a fraction of a grab's cost: whether the window shows
+    // anything yet, and whether a new frame came.
+    std::vector<uint32_t> probeMiddle();
 
     Options mOptions;
     pid_t mServer = -1;

@@ -264,15 +264,11 @@ protected:
     void ReachFirstLevel(const std::string& name)
     {
         ASSERT_NO_FATAL_FAILURE(Start());
-        // The splash pictures come first: a lit picture on black, before the menu; a click skips each.
-        ASSERT_TRUE(player->waitForShot("session_splash",
-                                        [&](const Shot& shot)
-                                        {
-                                            const uint32_t middle = shot.at(512, 384);
-                                            return red(middle) + green(middle) + blue(middle) > 60 &&
-                                                   red(shot.pixel(2, 2)) + green(shot.pixel(2, 2)) < 10 &&
-                                                   !player->shows(shot, kMenu, "button/b2_normal");
-                                        }));
+        // The splash pictures come first, on black, before the menu; a click skips each. The splash is told
+        // by its picture: on a loaded machine the first lit grab may be the menu fading in.
+        ASSERT_TRUE(player->waitForShotHeld(
+            "session_splash", [&](const Shot& shot)
+            { return player->showsSplash(shot) && red(shot.pixel(2, 2)) + green(shot.pixel(2, 2)) < 10; }));
         Keep(player->grab(), "splash");
         player->click(100, 100);
         ASSERT_TRUE(player->waitForLayer(kMenu, "button/b2_normal")) << player->output();

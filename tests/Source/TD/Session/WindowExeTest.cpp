@@ -172,16 +172,14 @@ protected:
 
     void ReachMainMenu()
     {
-        // The splash pictures first, a lit picture on black; a click skips them.
+        // The splash pictures first, each told by its picture; a click skips them.
         bool menu = false;
-        ASSERT_TRUE(player->waitForShot(
-            Kept("failed_splash"),
-            [&](const tdtest::Shot& shot)
-            {
-                menu = player->shows(shot, kMenu, "button/b2_normal");
-                const uint32_t middle = shot.at(512, 384);
-                return menu || (tdtest::red(middle) + tdtest::green(middle) + tdtest::blue(middle) > 60);
-            }))
+        ASSERT_TRUE(player->waitForShot(Kept("failed_splash"),
+                                        [&](const tdtest::Shot& shot)
+                                        {
+                                            menu = player->shows(shot, kMenu, "button/b2_normal");
+                                            return menu || player->showsSplash(shot);
+                                        }))
             << player->output();
         if (!menu)
             player->click(100, 100);
