@@ -34,6 +34,7 @@ class TDAmbientEffect;
 class TDBuildSpot;
 class TDBullets;
 class TDContextMenu;
+class TDContextMenuItem;
 struct TDContextIcons;
 class TDEconomy;
 class TDEmitter;
@@ -278,6 +279,9 @@ public:
     float getTowerPrice(int protoId) const;
     // Buys a spot not yet owned for its money and gem prices; false (nothing paid) when either falls short.
     bool buySpot(TDFrameEntry* spotFrame);
+    // Carries out the action of the menu's item (sell, tier update, branch upgrade at the item's price,
+    // build, buy the spot). False only when a build finds too little money: the menu then stays open.
+    bool chooseMenuItem(TDContextMenu& menu, const TDContextMenuItem& item);
     // Places the spell of the spell id at the map point and casts it; null for a spell id without a row.
     TDSpell* castSpell(int spellId, float x, float y);
     // The recharge time of a spell's button: its prototype's cooldown with the bought upgrades (0 unknown).

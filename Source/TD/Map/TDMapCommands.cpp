@@ -1,5 +1,6 @@
 // The player's commands on the map: building, selling, the hit tests that find spots and towers, buying a
-// spot and placing a spell. The context menu and the spell buttons call these.
+// spot, carrying out a context menu's item and placing a spell. The context menu and the spell buttons call
+// these.
 #include "Source/TD/Map/TDMap.h"
 
 #include "Core/Particles/ParticleEmitter.h"
@@ -11,6 +12,8 @@
 #include "Source/TD/Data/TDUpgradeList.h"
 #include "Source/TD/Data/TDUtil.h"
 #include "Source/TD/Effects/TDBeamParticle.h"
+#include "Source/TD/HUD/Play/TDContextMenu.h"
+#include "Source/TD/HUD/Play/TDContextMenuItem.h"
 #include "Source/TD/Map/TDLevelArt.h"
 #include "Source/TD/Sprites/TDAnimatedSprite.h"
 #include "Source/TD/Sprites/TDFrameEntry.h"
@@ -145,6 +148,45 @@ bool TDMap::buySpot(TDFrameEntry* spotFrame)
     spot->mOwned = true;
     mProfile->addOwnedSpot(spotFrame->mName, mEpisode, mLevel);
     w7::SoundTags::Instance()->Play(L"buySpot");
+    return true;
+}
+
+bool TDMap::chooseMenuItem(TDContextMenu& menu, const TDContextMenuItem& item)
+{
+    TDTower* tower = menu.mTower;
+    switch (item.mAction)
+    {
+    case TDMenuAction::Sell:
+        if (tower)
+        {
+            // The spot is free again before the tower goes.
+            if (tower->mSpotFrame)
+                tower->mSpotFrame->mVisible = true;
+            sellTower(tower);
+        }
+        return true;
+    case TDMenuAction::TierUpdate:
+        if (tower)
+            (void)tower->tierUpdate();
+        return true;
+    case TDMenuAction::Upgrade:
+        if (tower)
+            (void)tower->upgrade(item.mKey, item.mValue);
+        return true;
+    case TDMenuAction::Build:
+    {
+        TDUnitProto* proto = mProtoTable ? mProtoTable->find(item.mKey) : nullptr;
+        TDTower* built = proto ? buildTower(proto, menu.mSpot) : nullptr;
+        if (!built)
+            return false;
+        built->mTimer = 0.0f;
+        TDTutorial::Instance()->onEvent(L"tower_built");
+        return true;
+    }
+    case TDMenuAction::BuySpot:
+        (void)buySpot(menu.mSpot);
+        return true;
+    }
     return true;
 }
 

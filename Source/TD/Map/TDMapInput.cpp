@@ -14,6 +14,7 @@
 #include "Source/TD/HUD/HUD.h"
 #include "Source/TD/HUD/Play/HUDSpellButton.h"
 #include "Source/TD/HUD/Play/TDContextMenu.h"
+#include "Source/TD/HUD/Play/TDContextMenuItem.h"
 #include "Source/TD/Map/TDLevelArt.h"
 #include "Source/TD/Sprites/TDFrameEntry.h"
 #include "Source/TD/Towers/TDBuildSpot.h"
@@ -24,49 +25,12 @@
 
 namespace
 {
-bool isTowerMenu(int kind)
-{
-    return kind == kMenuTower || kind == kMenuTowerTier;
-}
-
 void chooseInContextMenu(TDMap& map, int key)
 {
     TDContextMenu& menu = *map.mContextMenu;
-    if (isTowerMenu(menu.mKind) && menu.mTower)
-    {
-        if (key > 0)
-        {
-            TDTower& tower = *menu.mTower;
-            if (tower.tierUpdatesLeft() > 0)
-                (void)tower.tierUpdate();
-            else
-            {
-                tower.mTierCount = 0;
-                (void)tower.upgrade(key, menu.getItemValue(key));
-            }
-        }
-        else if (key == 0)
-        {
-            // The spot is free again before the tower goes.
-            if (menu.mTower->mSpotFrame)
-                menu.mTower->mSpotFrame->mVisible = true;
-            map.sellTower(menu.mTower);
-        }
-    }
-    else if (menu.mKind == kMenuBuild && key > 0)
-    {
-        TDUnitProto* proto = map.mProtoTable->find(key);
-        TDTower* tower = proto ? map.buildTower(proto, menu.mSpot) : nullptr;
-        // Too little money: the menu stays open for another choice.
-        if (!tower)
-            return;
-        tower->mTimer = 0.0f;
-        TDTutorial::Instance()->onEvent(L"tower_built");
-    }
-    else if (menu.mKind == kMenuBuySpot && key > 0 && menu.mSpot && menu.mSpot->mLink)
-    {
-        (void)map.buySpot(menu.mSpot);
-    }
+    // The item does what it shows; a build with too little money leaves the menu open for another choice.
+    if (const TDContextMenuItem* item = menu.findItem(key); item && !map.chooseMenuItem(menu, *item))
+        return;
     menu.close();
 }
 

@@ -171,21 +171,38 @@ void TDTower::applyUpgrades()
     }
 }
 
+const TDUnitProto* TDTower::baseProto() const
+{
+    if (!mProto)
+        return nullptr;
+    const TDMap* m = map();
+    const TDUnitProto* table = (m && m->mProtoTable) ? m->mProtoTable->find(mProto->id) : nullptr;
+    return table ? table : mProto;
+}
+
 int TDTower::tierUpdatesLeft() const
 {
+    // The count is the base prototype's and is never reset: once it is used up the branches follow, and a
+    // branch bought later brings no tier updates back.
+    const TDUnitProto* base = baseProto();
+    return base ? std::max(0, base->tierUpdates - mTierCount) : 0;
+}
+
+float TDTower::tierUpdatePrice() const
+{
     const TDUnitProto* p = getProto(-1);
-    return p ? std::max(0, p->tierUpdates - mTierCount) : 0;
+    return p ? p->tierCost : 0.0f;
 }
 
 bool TDTower::tierUpdate()
 {
-    const TDUnitProto* p = getProto(-1);
     TDMap* m = map();
-    if (!p || !m || tierUpdatesLeft() <= 0)
+    if (!getProto(-1) || !m || tierUpdatesLeft() <= 0)
         return false;
-    if (p->tierCost > static_cast<float>(m->mEconomy->mMoney))
+    const float price = tierUpdatePrice();
+    if (price > static_cast<float>(m->mEconomy->mMoney))
         return false;
-    m->mEconomy->spendMoney(truncToInt(p->tierCost));
+    m->mEconomy->spendMoney(truncToInt(price));
     ++mTierCount;
     mAnimationTime = 0.0f;
     mState = kTowerIdle;
@@ -202,7 +219,8 @@ bool TDTower::upgrade(int levelId, float price)
 {
     const TDUnitProto* v = getProto(levelId);
     TDMap* m = map();
-    if (!v || !m)
+    // The branch the tower already plays is no upgrade: it would take the money and change nothing.
+    if (!v || !m || levelId == mBranch)
         return false;
     if (price > static_cast<float>(m->mEconomy->mMoney))
         return false;
@@ -234,7 +252,6 @@ bool TDTower::upgrade(int levelId, float price)
     }
 
     mBranch = levelId;
-    mTierCount = 0;
     mAnimationTime = 0.0f;
     mState = kTowerIdle;
     mTarget.reset();

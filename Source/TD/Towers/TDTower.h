@@ -83,14 +83,20 @@ public:
     void shoot();
     // Paid by the tower's income modifier once per period.
     void payIncome();
-    // Buys the branch with that "levelid" (or prototype id) at the price; false when there is none or the
-    // money does not suffice, and then nothing changes (the tier updates bought stay).
+    // Buys the branch with that "levelid" (or prototype id) at the price; false when there is none, when it
+    // is the branch the tower plays already or the money does not suffice, and then nothing changes. The tier
+    // updates bought stay counted.
     bool upgrade(int levelId, float price);
     bool upgradeTo(int protoId, float price);
-    // Buys one tier update at the current prototype's tierCost; false when refused.
+    // Buys one tier update at tierUpdatePrice; false when none is left or the money does not suffice.
     bool tierUpdate();
-    // Tier updates still on offer.
+    // Tier updates still on offer: the base prototype's "tierUpdates" less those bought. The context menu
+    // offers the branches once none is left.
     int tierUpdatesLeft() const;
+    // What the next tier update costs: the current prototype's tierCost.
+    float tierUpdatePrice() const;
+    // The table's row the tower was built from (the tower's own pointer when the table has none).
+    const TDUnitProto* baseProto() const;
     // What selling gives back now: floor((cost + parent cost) x the map's sell factor).
     int sellValue() const;
     // Rebuilds the income, boost and reveal modifiers from the current prototype; boost towers sort first.

@@ -115,6 +115,7 @@ void TDContextMenu::openBuildMenu(TDFrameEntry* spot)
         if (proto->type != 1 || !mMap.mUnlocks || !mMap.mUnlocks->isUnlocked(proto->id))
             continue;
         TDContextMenuItem* item = addItem(index++, proto->id);
+        item->mAction = TDMenuAction::Build;
         item->mPreview = upgradedCopy(*proto);
         item->mValue = item->mPreview->cost;
     }
@@ -128,6 +129,7 @@ void TDContextMenu::openBuySpotMenu(TDFrameEntry* spot)
     mStartAngle = 90.0f;
     mEndAngle = 270.0f;
     TDContextMenuItem* item = addItem(1, 1);
+    item->mAction = TDMenuAction::BuySpot;
     item->mAngle = 90.0f;
     const TDBuildSpot* record = spot ? spot->mLink : nullptr;
     if (!record)
@@ -153,32 +155,45 @@ void TDContextMenu::openTowerMenu(TDTower* tower)
     if (!tower)
         return;
     mSpot = tower->mSpotFrame;
-    addItem(0, 0);
+    addItem(0, 0)->mAction = TDMenuAction::Sell;
     const TDUnitProto* base =
         mMap.mProtoTable && tower->mProto ? mMap.mProtoTable->find(tower->mProto->id) : nullptr;
     // A tower whose prototype left the table can still be sold, and nothing more.
     if (!base)
         return;
-    if (tower->mTierCount < base->tierUpdates)
+    // The tower answers what it offers and at what price; the map's command asks it the same.
+    if (tower->tierUpdatesLeft() > 0)
     {
         mKind = kMenuTowerTier;
         TDContextMenuItem* item = addItem(1, 1);
+        item->mAction = TDMenuAction::TierUpdate;
         item->mPreview = new TDUnitProto;
         item->mPreview->copyFrom(*base);
         item->mPreview->addonList = base->addonList;
-        item->mValue = base->tierCost;
+        item->mValue = tower->tierUpdatePrice();
         return;
     }
     const int branch = tower->mBranch;
     int index = 1;
     for (const TDUnitProto* child : base->branches)
     {
-        if (child->require < branch || !mMap.mUnlocks || !mMap.mUnlocks->isUnlocked(child->id))
+        // The branch the tower plays is not offered again: buying it would change nothing.
+        if (child->require < branch || child->levelid == branch || !mMap.mUnlocks ||
+            !mMap.mUnlocks->isUnlocked(child->id))
             continue;
         TDContextMenuItem* item = addItem(index++, child->levelid);
+        item->mAction = TDMenuAction::Upgrade;
         item->mPreview = upgradedCopy(*child);
         item->mValue = sumTierCosts(branch, base->branches, *child);
     }
+}
+
+TDContextMenuItem* TDContextMenu::findItem(int key) const
+{
+    for (TDContextMenuItem* item : mItems)
+        if (item->mKey == key)
+            return item;
+    return nullptr;
 }
 
 float TDContextMenu::getItemValue(int key) const
@@ -378,9 +393,8 @@ void TDContextMenu::drawItem(render::Graphics* graphics, TDContextMenuItem& item
 
 float TDContextMenu::shownPrice(const TDContextMenuItem& item) const
 {
-    if (!item.mPreview)
-        return 0.0f;
-    return mKind == kMenuTowerTier ? item.mPreview->tierCost : item.mValue;
+    // The tier update's value is the tower's tier cost: what it shows is what the command pays.
+    return item.mPreview ? item.mValue : 0.0f;
 }
 
 bool TDContextMenu::isShortOf(const TDContextMenuItem& item) const

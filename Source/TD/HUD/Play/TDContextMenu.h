@@ -55,8 +55,11 @@ public:
     // One item with the spot's price ("$" gold, "; ", "#" gems; a currency that costs nothing left out).
     void openBuySpotMenu(TDFrameEntry* spot);
     // Sell, then the tier update while the tower has one left, else the unlocked branch upgrades ahead of it.
+    // Each item carries the action the map carries out for it (TDMap::chooseMenuItem).
     void openTowerMenu(TDTower* tower);
     TDContextMenuItem* addItem(int index, int key);
+    // The first item with the key; null when none.
+    TDContextMenuItem* findItem(int key) const;
     // The value of the first item with the key; 0 when none.
     float getItemValue(int key) const;
     // The key of the item strictly within 32 of the point while open, remembered as hovered; -1.
@@ -70,7 +73,7 @@ public:
     // A circle of 36 straight pieces.
     static void drawCircle(render::Graphics* graphics, float x, float y, float r);
 
-    // The price an item shows: the tier cost in a tier-update menu, else its value; 0 without a preview.
+    // The price an item shows and its command pays (the tier cost of a tier update); 0 without a preview.
     float shownPrice(const TDContextMenuItem& item) const;
     // Whether the player cannot pay the item now (its price is then drawn in a warning colour).
     bool isShortOf(const TDContextMenuItem& item) const;

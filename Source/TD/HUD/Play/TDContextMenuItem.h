@@ -11,8 +11,19 @@ class Image;
 class AttributedString;
 class TDUnitProto;
 
-// One button of the context menu: what choosing it returns (its key), where it stands on the ring, the price
-// it shows and pays, and the prototype it offers.
+// What choosing an item does. The menu decides it when it makes the item, from the same answers of the tower
+// that the map's command then acts on, so an item always does what it shows.
+enum class TDMenuAction
+{
+    Sell,       // the menu's tower is sold
+    TierUpdate, // the menu's tower buys its next tier update at the item's price
+    Upgrade,    // the menu's tower becomes the branch whose level id is the key, at the item's price
+    Build,      // the tower whose prototype id is the key is built on the menu's spot
+    BuySpot     // the menu's spot is bought
+};
+
+// One button of the context menu: what choosing it returns (its key) and does (its action), where it stands
+// on the ring, the price it shows and pays, and the prototype it offers.
 class TDContextMenuItem
 {
 public:
@@ -33,6 +44,7 @@ public:
     float mAngle = 0.0f;
     // The prototype id (build), the level id (branch upgrade), 1 (tier update, buy spot) or 0 (sell).
     int mKey = 0;
+    TDMenuAction mAction = TDMenuAction::Sell;
     // 0 for the sell item, else 1, 2, ... in ring order.
     int mIndex = 0;
     // The price shown and paid.

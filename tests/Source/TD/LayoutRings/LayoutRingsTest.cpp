@@ -274,8 +274,8 @@ protected:
         } while (--keep > 0);
     }
 
-    // The tower on the spot with the path's buys made (each a tier update while one is on offer, else the
-    // branch of the key at its price); every other tower on the spot sold first.
+    // The tower on the spot with the path's buys made, each the item of its key on the tower's ring carried
+    // out as a press on it is; every other tower on the spot sold first.
     TDTower* rebuild(TDFrameEntry& spot, TDUnitProto& base, const std::vector<std::pair<int, float>>& path)
     {
         const std::vector<TDTower*> standing = map->mTowers;
@@ -289,13 +289,15 @@ protected:
         for (const auto& [key, price] : path)
         {
             map->mEconomy->mMoney = 1000000;
-            if (tower->tierUpdatesLeft() > 0)
-                EXPECT_TRUE(tower->tierUpdate());
-            else
-            {
-                tower->mTierCount = 0;
-                EXPECT_TRUE(tower->upgrade(key, price));
-            }
+            TDContextMenu menu(*map);
+            menu.openTowerMenu(tower);
+            const TDContextMenuItem* item = menu.findItem(key);
+            EXPECT_NE(item, nullptr) << key;
+            if (!item)
+                continue;
+            EXPECT_FLOAT_EQ(menu.shownPrice(*item), price);
+            EXPECT_TRUE(map->chooseMenuItem(menu, *item));
+            EXPECT_EQ(map->mEconomy->mMoney, 1000000 - static_cast<int>(price)) << "bought " << key;
         }
         return tower;
     }

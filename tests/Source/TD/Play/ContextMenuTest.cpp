@@ -342,6 +342,84 @@ TEST_F(ContextMenuTest, APressOnABuildItemBuildsAndTheTowerOpensItsSellAndUpgrad
     EXPECT_EQ(mMap->mEconomy->mMoney, before + refund);
 }
 
+// A dart tower led up its whole path with the ring, as a player does: its tier update, its first and second
+// star, then a branch. Each ring offers what the tower can still become, at the catalogue's prices (a later
+// step pays every step of its chain), and each choice takes the price it showed and leaves the tower it
+// showed. Hardcore, where every branch is unlocked.
+TEST_F(ContextMenuTest, ATowerGoesUpItsPathTierUpdateStarsThenABranchEachForWhatItsItemShowed)
+{
+    ASSERT_TRUE(startLevel(kModeHardcore));
+    const float spotX = 481.0f;
+    const float spotY = 510.0f;
+    mMap->mEconomy->mMoney = 2000;
+    openMenuAt(spotX, spotY);
+    ASSERT_NE(menu(), nullptr);
+    ASSERT_TRUE(chooseItem(10000));
+    ASSERT_FALSE(mMap->mTowers.empty());
+    TDTower* tower = mMap->mTowers.back();
+    ASSERT_EQ(tower->getProto(-1)->id, 10000);
+    mHarness.step(15);
+
+    struct Offer
+    {
+        int key;
+        int price;
+    };
+    struct Step
+    {
+        const char* what;
+        std::vector<Offer> offers; // besides sell (key 0), in ring order
+        int chosen;                // key pressed
+        int protoAfter;            // the tower the item showed
+        int starsAfter;
+    };
+    const Step path[] = {
+        {"tier update", {{1, 35}}, 1, 10000, 0},
+        {"first star", {{1, 80}, {2, 190}, {3, 340}, {4, 350}}, 1, 10001, 1},
+        {"second star", {{2, 110}, {3, 260}, {4, 270}}, 2, 10002, 2},
+        {"venom spire", {{3, 150}, {4, 160}}, 3, 10100, 0},
+        {"nothing left but sell", {}, 0, 0, 0},
+    };
+    for (const Step& step : path)
+    {
+        SCOPED_TRACE(step.what);
+        openMenuAt(tower->mX, tower->mY);
+        ASSERT_NE(menu(), nullptr);
+        ASSERT_EQ(menu()->mTower, tower);
+        ASSERT_EQ(menu()->mItems.size(), step.offers.size() + 1);
+        EXPECT_EQ(menu()->mItems[0]->mKey, 0);
+        const TDContextMenuItem* chosen = nullptr;
+        for (std::size_t i = 0; i < step.offers.size(); ++i)
+        {
+            const TDContextMenuItem& item = *menu()->mItems[i + 1];
+            EXPECT_EQ(item.mKey, step.offers[i].key);
+            EXPECT_EQ(static_cast<int>(menu()->shownPrice(item)), step.offers[i].price) << item.mKey;
+            if (item.mKey == step.chosen)
+                chosen = &item;
+        }
+        if (step.chosen == 0)
+        {
+            menu()->close();
+            mHarness.step(15);
+            break;
+        }
+        ASSERT_NE(chosen, nullptr);
+        ASSERT_NE(chosen->mPreview, nullptr);
+        const int shownTower = chosen->mPreview->id;
+        const int shownStars = chosen->mPreview->stars;
+        EXPECT_EQ(shownTower, step.protoAfter) << "the item shows the tower it leaves";
+        const int money = mMap->mEconomy->mMoney;
+        const int price = static_cast<int>(menu()->shownPrice(*chosen));
+        ASSERT_TRUE(chooseItem(step.chosen));
+        EXPECT_EQ(money - mMap->mEconomy->mMoney, price) << "the price it showed, once";
+        EXPECT_EQ(tower->getProto(-1)->id, shownTower);
+        EXPECT_EQ(tower->getProto(-1)->stars, shownStars);
+        EXPECT_EQ(tower->getProto(-1)->stars, step.starsAfter);
+        mHarness.step(15);
+    }
+    EXPECT_EQ(tower->mTierCount, 1) << "bought once, never offered again";
+}
+
 TEST_F(ContextMenuTest, ABuildPressWithTooLittleMoneyKeepsTheMenuOpen)
 {
     ASSERT_TRUE(startLevel());

@@ -193,12 +193,21 @@ TEST_F(TowerCommands, BranchUpgradesPayTheFlooredPriceAndARefusedOneKeepsTheTier
         EXPECT_EQ(mMap->mEconomy->mMoney, c.moneyAfter);
         EXPECT_EQ(tower->mBranch, c.bought ? 3 : 0);
         EXPECT_EQ(tower->getProto(-1)->id, c.bought ? 10100 : 10000);
-        EXPECT_EQ(tower->mTierCount, c.bought ? 0 : 1) << "a refused upgrade takes nothing away";
+        // The tier update bought stays bought: a branch does not offer it again.
+        EXPECT_EQ(tower->mTierCount, 1);
+        EXPECT_EQ(tower->tierUpdatesLeft(), 0);
         mMap->sellTower(tower);
     }
     TDTower* tower = build(10000);
     EXPECT_FALSE(tower->upgradeTo(424242, 0.0f)) << "no such branch";
     EXPECT_FALSE(tower->upgrade(9, 0.0f));
+    // The branch it plays already is no upgrade: nothing is paid, nothing changes.
+    setMoney(1000);
+    ASSERT_TRUE(tower->upgrade(2, 100.0f));
+    EXPECT_EQ(mMap->mEconomy->mMoney, 900);
+    EXPECT_FALSE(tower->upgrade(2, 100.0f));
+    EXPECT_EQ(mMap->mEconomy->mMoney, 900);
+    EXPECT_EQ(tower->getProto(-1)->id, 10002);
 }
 
 TEST_F(TowerCommands, TheUpgradeNoticeNamesEachChangedValueAndSkipsFiguresThatWouldDivideByZero)
