@@ -67,12 +67,13 @@ void TDMap::onUnitEscaped(TDUnit* unit)
     if (mLives == 0.0f)
         return;
     mLives -= proto ? proto->strength : 0.0f;
-    mHud->updateLivesText();
-    if (mLives <= 0.0f)
-    {
+    // Lives never read below 0: the counter shows the 0 the loss leaves, not what the last unit overdrew.
+    const bool lost = mLives <= 0.0f;
+    if (lost)
         mLives = 0.0f;
+    mHud->updateLivesText();
+    if (lost)
         levelLost();
-    }
 }
 
 void TDMap::spawnCarriedUnits(TDUnit* unit, int n)

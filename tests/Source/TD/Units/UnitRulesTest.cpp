@@ -7,6 +7,7 @@
 #include "Source/TD/Data/TDProtoTable.h"
 #include "Source/TD/Data/TDUnitProto.h"
 #include "Source/TD/Effects/HUDPopupTexts.h"
+#include "Source/TD/HUD/HUD.h"
 #include "Source/TD/Map/TDMap.h"
 #include "Source/TD/Routes/TDPoint.h"
 #include "Source/TD/Sprites/TDEmitter.h"
@@ -83,22 +84,28 @@ TEST_F(UnitRulesTest, HealthFollowsTheDifficultyAndTheTier)
 
 TEST_F(UnitRulesTest, EscapesTakeTheirStrengthOffTheLives)
 {
+    // The counter never reads below 0: a unit stronger than the lives left ends on "0/25", not "-1/25".
     const struct
     {
         float lives;
+        float maxLives;
         float strength;
         float left;
         bool lost;
-    } cases[] = {{25.0f, 2.5f, 22.5f, false},
-                 {25.0f, 30.0f, 0.0f, true},
-                 {1.0f, 1.0f, 0.0f, true},
-                 {0.0f, 1.0f, 0.0f, false}};
+        const wchar_t* counter;
+    } cases[] = {{25.0f, 25.0f, 2.5f, 22.5f, false, L"22.5/25"},
+                 {25.0f, 25.0f, 30.0f, 0.0f, true, L"0/25"},
+                 {2.0f, 25.0f, 3.0f, 0.0f, true, L"0/25"},
+                 {1.0f, 1.0f, 1.0f, 0.0f, true, L"0/1"},
+                 {1.0f, 1.0f, 3.0f, 0.0f, true, L"0/1"},
+                 {0.0f, 25.0f, 1.0f, 0.0f, false, nullptr}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.lives);
+        SCOPED_TRACE(testing::Message() << c.lives << " lives, strength " << c.strength);
         mMap->mState = kStatePlaying;
         mMap->mLives = c.lives;
-        mMap->mMaxLives = 25.0f;
+        mMap->mMaxLives = c.maxLives;
+        mMap->mHud->setText(L"text/mana", L"(before)");
         mHarness.sounds().clear();
         TDUnitProto proto;
         proto.strength = c.strength;
@@ -108,6 +115,8 @@ TEST_F(UnitRulesTest, EscapesTakeTheirStrengthOffTheLives)
         TDUnit unit(entry, &proto, 100.0f, 100.0f);
         mMap->onUnitEscaped(&unit);
         EXPECT_FLOAT_EQ(mMap->mLives, c.left);
+        // A level already lost leaves the counter as it was.
+        EXPECT_EQ(mMap->mHud->getText(L"text/mana"), c.counter ? c.counter : L"(before)");
         EXPECT_EQ(unit.mAlive, 0);
         EXPECT_TRUE(unit.mEscaped);
         EXPECT_EQ(entry->mState, kEntryEscaped);
