@@ -1,6 +1,7 @@
 // The HUD overlay in play, driven with the mouse through the harness: its counters and buttons, the speed
 // buttons, the spell buttons (arm, cast, recharge, disarm), the window stack, and what the overlay keeps to
 // itself (a point on its own buttons never arms a spell).
+#include "Core/Particles/ParticleEmitter.h"
 #include "Core/Render/BMFont.h"
 #include "Core/Render/Image.h"
 #include "Core/Render/TextLayout.h"
@@ -9,6 +10,7 @@
 #include "Source/TD/Data/TDProtoTable.h"
 #include "Source/TD/Data/TDUnitProto.h"
 #include "Source/TD/Data/TDUpgradeList.h"
+#include "Source/TD/Routes/TDPoint.h"
 #include "Source/TD/Units/TDWaveCallMarkers.h"
 #include "Source/TD/Units/TDWaves.h"
 #include "Framework/GameApplication.h"
@@ -233,6 +235,46 @@ TEST_F(PlayFixture, TheWarcryActsAtOnceAndOnlyWithATowerToBoost)
     EXPECT_EQ(mMap->mArmedSpell, nullptr);
     EXPECT_TRUE(warcry.isCooling());
     EXPECT_EQ(count(L"spell4"), 1u);
+}
+
+// Every spell the HUD shows can be cast by a player: in hardcore, where every spell is the player's, each
+// button lights when released (the active marker moves onto it) and its spell is placed where the next
+// release lands on the road; the war cry acts at once.
+TEST_F(PlayFixture, EverySpellButtonArmsAndCastsItsSpell)
+{
+    ASSERT_TRUE(startLevel(kModeHardcore));
+    ASSERT_EQ(hud().getSpellButtons().size(), 5u);
+    // The war cry needs a tower to boost.
+    if (mMap->mTowers.empty())
+        ASSERT_NE(mMap->buildTower(mMap->mProtoTable->find(10000), mMap->findSpotAt(481, 510)), nullptr);
+    // A point on the first road of hardcore 1-1, clear of spots, towers and the HUD.
+    const TDPoint* spawn = mMap->getFirstSpawnPoint();
+    ASSERT_NE(spawn, nullptr);
+    for (std::size_t i = 0; i < 5; ++i)
+    {
+        HUDSpellButton& button = spell(i);
+        const std::wstring tag = L"spell" + std::to_wstring(button.getSpellId());
+        SCOPED_TRACE(std::string(tag.begin(), tag.end()));
+        ASSERT_FALSE(button.isCooling());
+        mHarness.sounds().clear();
+        clickSpell(i);
+        if (button.getSpellId() == HUDSpellButton::kTowerSpellId)
+        {
+            EXPECT_EQ(mMap->mArmedSpell, nullptr) << "acts without a target";
+        }
+        else
+        {
+            ASSERT_EQ(mMap->mArmedSpell, &button) << "the button is lit";
+            ASSERT_NE(mMap->mActiveMarker, nullptr);
+            EXPECT_FLOAT_EQ(mMap->mActiveMarker->GetPosition().x, button.mCenterX);
+            EXPECT_EQ(count(tag.c_str()), 0u) << "armed, not cast yet";
+            mHarness.click(spawn->x + 40.0f, spawn->y);
+            mHarness.step();
+            EXPECT_EQ(mMap->mArmedSpell, nullptr);
+        }
+        EXPECT_EQ(count(tag.c_str()), 1u) << "cast once";
+        EXPECT_TRUE(button.isCooling());
+    }
 }
 
 TEST_F(PlayFixture, APointOnTheHudsOwnButtonsNeverArmsASpell)
