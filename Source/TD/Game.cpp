@@ -120,8 +120,6 @@ VNResultEnum Game::PreInitGame()
 
 VNResultEnum Game::InitGame()
 {
-    if (mRender)
-        (void)mRender->LoadShader(L"td/Shaders/MobShader/DX/", mMobShader);
     file::RegisterImageContainers();
     if (std::unique_ptr<file::ImageContainer> sides(
             file::FileManager::Instance()->OpenImageContainer(L"td/data/sides"));
@@ -137,7 +135,20 @@ VNResultEnum Game::InitGame()
 
 VNResultEnum Game::UpdateGame(float)
 {
+    // The second update comes after the first frame was presented.
+    if (mUpdates < 2 && ++mUpdates == 2)
+        (void)GetMobShader();
     return VN_OK;
+}
+
+TMobShader* Game::GetMobShader()
+{
+    if (!mMobShaderAsked && mRender)
+    {
+        mMobShaderAsked = true;
+        (void)mRender->LoadShader(L"td/Shaders/MobShader/DX/", mMobShader);
+    }
+    return mMobShader.Get();
 }
 
 VNResultEnum Game::DrawBorders(render::Graphics* graphics)

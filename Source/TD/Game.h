@@ -31,7 +31,9 @@ public:
     static TDMap* GetMap();
 
     GameWindow* GetGameWindow() const { return mGameWindow; }
-    TMobShader* GetMobShader() const { return mMobShader.Get(); }
+    // The units' shader; loaded after the first frame was shown (or here, when asked for before), since
+    // translating it is a tenth of the start-up's work and no unit walks before a level starts.
+    TMobShader* GetMobShader();
 
     // The side images framing the playfield on a wide screen, scaled to the screen's height.
     VNResultEnum DrawSideImages(render::Graphics* graphics);
@@ -61,6 +63,8 @@ protected:
     render::Image* mSideLeft = nullptr;
     render::Image* mSideRight = nullptr;
     CountedHandle<TMobShader> mMobShader;
+    bool mMobShaderAsked = false;
+    int mUpdates = 0;
     render::Image* mLoadingImage = nullptr;
     // Owned through the frame manager.
     GameWindow* mGameWindow = nullptr;
