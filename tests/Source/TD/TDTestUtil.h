@@ -6,6 +6,7 @@
 #include "Core/File/Profiles.h"
 #include "Core/File/UserDataFileContainer.h"
 #include "Source/TD/Data/TDLevelCursor.h"
+#include "Support/DemoTreeCache.h"
 #include "Support/LogCapture.h"
 
 #include <cstdlib>
@@ -18,15 +19,22 @@ namespace tdtest
 {
 namespace fs = std::filesystem;
 
-// Runs the demo-data generator (exe) into a new temporary folder named after pattern (ending in XXXXXX):
-// the folder, or an empty path (nothing left behind) when the folder or the data could not be made.
-inline fs::path generateDemoData(const char* exe, const char* pattern)
+// A copy of the build's demo data tree (made once per build by the generator exe in cache, see
+// Support/DemoTreeCache.h) in a new temporary folder named after pattern (ending in XXXXXX): the folder, or an
+// empty path (nothing left behind) when the tree or the folder could not be made. A copy, so that what a test
+// writes never reaches the other programs' tree; copying takes a fraction of a second where generating takes
+// many under the sanitizers.
+inline fs::path copyDemoData(const char* exe, const char* cache, const char* pattern)
 {
+    const fs::path tree = testsupport::CachedDemoTree(cache, exe);
+    if (tree.empty())
+        return {};
     std::string folder = (fs::temp_directory_path() / pattern).string();
     if (mkdtemp(folder.data()) == nullptr)
         return {};
-    const std::string command = std::string("'") + exe + "' '" + folder + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0)
+    std::error_code error;
+    fs::copy(tree, folder, fs::copy_options::recursive, error);
+    if (error)
     {
         std::error_code ignored;
         fs::remove_all(folder, ignored);

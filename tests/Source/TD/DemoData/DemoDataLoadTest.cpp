@@ -27,7 +27,7 @@ class DemoDataLoadTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        sRoot = tdtest::generateDemoData(CORV_DEMODATA_EXE, "td-demodata-XXXXXX");
+        sRoot = tdtest::copyDemoData(CORV_DEMODATA_EXE, CORV_DEMODATA_CACHE, "td-demodata-XXXXXX");
         ASSERT_FALSE(sRoot.empty()) << "the demo-data generator failed";
     }
     static void TearDownTestSuite()

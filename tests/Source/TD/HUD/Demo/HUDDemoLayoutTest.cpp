@@ -65,7 +65,7 @@ class HUDDemoLayoutTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        sRoot = tdtest::generateDemoData(CORV_DEMODATA_EXE, "td-hud-demo-XXXXXX");
+        sRoot = tdtest::copyDemoData(CORV_DEMODATA_EXE, CORV_DEMODATA_CACHE, "td-hud-demo-XXXXXX");
         ASSERT_FALSE(sRoot.empty()) << "the demo-data generator failed";
     }
     static void TearDownTestSuite()

@@ -78,7 +78,7 @@ class HUDDrawGL : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        sRoot = tdtest::generateDemoData(CORV_DEMODATA_EXE, "td-hud-gl-XXXXXX");
+        sRoot = tdtest::copyDemoData(CORV_DEMODATA_EXE, CORV_DEMODATA_CACHE, "td-hud-gl-XXXXXX");
         ASSERT_FALSE(sRoot.empty()) << "the demo-data generator failed";
         sRender = gltest::CreateHiddenGLRender("screens", kWidth, kHeight, &sWindow);
         if (sRender != nullptr)
