@@ -202,11 +202,11 @@ TEST(PsdCorpus, TruncationAtEveryOffset)
     {
         const std::vector<uint8_t> whole = readFile(kCorpus / name);
         ASSERT_FALSE(whole.empty()) << name;
+        // Each cut is read in place: the stream ends at the cut as a file cut there would.
         for (size_t n = 0; n < whole.size(); ++n)
         {
-            std::vector<uint8_t> cut(whole.begin(), whole.begin() + long(n));
             psdr_document* doc = nullptr;
-            const psdr_status status = psdtest::load(cut, &doc);
+            const psdr_status status = psdtest::load(whole.data(), n, &doc);
             ASSERT_LE(status, 0) << name << " cut at " << n;
             ASSERT_EQ(doc != nullptr, status == PSDR_OK) << name << " cut at " << n;
             psdr_free(doc);

@@ -275,10 +275,10 @@ inline std::vector<uint8_t> write(const Document& doc)
     return out.d;
 }
 
-// Loads a document from memory through a stdio memory stream.
-inline psdr_status load(const std::vector<uint8_t>& bytes, psdr_document** out, int tag = 0)
+// Loads a document from the first size bytes at bytes through a stdio memory stream.
+inline psdr_status load(const uint8_t* bytes, size_t size, psdr_document** out, int tag = 0)
 {
-    if (bytes.empty())
+    if (size == 0)
     {
         // fmemopen refuses a zero-sized buffer; an empty temporary file stands in.
         std::FILE* f = std::tmpfile();
@@ -286,10 +286,15 @@ inline psdr_status load(const std::vector<uint8_t>& bytes, psdr_document** out, 
         std::fclose(f);
         return s;
     }
-    std::FILE* f = fmemopen(const_cast<uint8_t*>(bytes.data()), bytes.size(), "rb");
+    std::FILE* f = fmemopen(const_cast<uint8_t*>(bytes), size, "rb");
     psdr_status s = psdr_load_stream(f, out, tag);
     std::fclose(f);
     return s;
+}
+
+inline psdr_status load(const std::vector<uint8_t>& bytes, psdr_document** out, int tag = 0)
+{
+    return load(bytes.data(), bytes.size(), out, tag);
 }
 
 // Owns a loaded document for the length of a test.
