@@ -33,6 +33,9 @@ constexpr float kRangeDisc = 336.0f;
 
 const render::Color kRangeColour(0.71f, 0.63f, 0.31f, 1.0f);
 const render::Color kShortColour(0.94f, 0.44f, 0.44f, 1.0f);
+// A price line is drawn smaller than the board's font: at full size the prices of two neighbours of a
+// five-item ring (94 apart) would run into each other.
+constexpr float kPriceScale = 0.85f;
 
 // What the menu reads of a tower.
 const TDUnitProto* currentProto(const TDTower& tower)
@@ -422,6 +425,11 @@ void TDContextMenu::drawPrice(render::Graphics* graphics, TDContextMenuItem& ite
         graphics->SetColor(item.mPreview ? kShortColour : render::Color(1.0f, 0.0f, 0.0f, 1.0f));
     else
         graphics->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+    layoutPrice(graphics, item);
+}
+
+void TDContextMenu::layoutPrice(render::Graphics* graphics, TDContextMenuItem& item) const
+{
     float x = 0.0f;
     float y = 0.0f;
     pricePoint(item, x, y);
@@ -429,6 +437,7 @@ void TDContextMenu::drawPrice(render::Graphics* graphics, TDContextMenuItem& ite
     if (item.mLabel->mFont)
         graphics->mFont = item.mLabel->mFont.Get();
     render::Transform2D at;
+    at.Scale(kPriceScale, kPriceScale);
     at.Translate(x, y);
     item.mLabel->layout(graphics, at);
     graphics->mFont = saved;

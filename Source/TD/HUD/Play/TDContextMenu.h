@@ -89,6 +89,9 @@ public:
     // edges included): the price stands 30 above its icon, so it keeps clear of it on either ring.
     void iconPoint(const TDContextMenuItem& item, float& x, float& y) const;
     void pricePoint(const TDContextMenuItem& item, float& x, float& y) const;
+    // Lays the item's price line (its label as last drawn) out at its price point, as the menu draws it; the
+    // colour is the caller's.
+    void layoutPrice(render::Graphics* graphics, TDContextMenuItem& item) const;
 
     std::vector<TDContextMenuItem*> mItems; // owned, in ring order
     int32_t mState = kMenuOpening;
