@@ -29,6 +29,13 @@ constexpr float kRoadReach = 38;
 constexpr float kTowerAbove = 122, kPadBelow = 29;
 // The widest wave countdown in the board's font (main_42_3).
 constexpr float kCountdownWidth = 330;
+// Where units come into being and where they leave: past the edges of the widest screen (1366 wide, from
+// x -171 to 1195, and 768 high) by more than the biggest unit reaches from its feet on the outer lanes (about
+// 75 to the side and 150 up) and, at the goal, the 50 a flier still flies when it leaves.
+constexpr float kOutLeft = -250, kOutRight = 1300, kOutTop = -50, kOutBottom = 960;
+
+// The angles a ring item of a spot or tower menu may stand at (0 below the spot, 90 to its right).
+const float kRingAngles[] = {0, 72, 90, 120, 144, 180, 216, 240, 270, 288};
 
 struct Box
 {
@@ -46,6 +53,34 @@ const Box kHudBars[] = {{0, 0, 1024, 66}, {0, 664, 456, 768}, {772, 692, 1024, 7
 // The HUD overlay covers a band along the top (its counters end at y 62), the spell bar at the bottom left
 // (from x 4 to 452, from y 668) and the play buttons at the bottom right (from x 776, from y 696): a spot is
 // only offered where its tower and its pad are seen whole.
+// Within 150 of the screen's edges (of x 874 on the right) the game turns a ring menu into a half ring of
+// crowded items: spots stand farther in, so every ring is whole.
+bool InRingZone(PointF spot)
+{
+    return spot.x >= 150 && spot.x <= 874 && spot.y >= 150 && spot.y <= 650;
+}
+
+// What a ring item takes around its icon's middle: the icon (64 square), its add-on marks fanned below it
+// (35 away) and its price above it (30 up, about 98 by 30).
+Box RingItem(PointF spot, float angle)
+{
+    const float rad = angle * 3.14159265f / 180.0f;
+    const float x = spot.x + std::sin(rad) * 80, y = spot.y + std::cos(rad) * 80;
+    return {x - 50, y - 47, x + 50, y + 50};
+}
+
+// What of a spot must stay clear of other spots' rings: its pad (92 by 58).
+Box Footprint(PointF spot)
+{
+    return {spot.x - 47, spot.y - 30, spot.x + 47, spot.y + 30};
+}
+
+// The bonus icons laid out under a spot with a bonus (one icon, 30 square, from the middle to the right).
+Box BonusIcons(PointF spot)
+{
+    return {spot.x - 1, spot.y + 24, spot.x + 31, spot.y + 56};
+}
+
 bool ClearOfHud(PointF spot)
 {
     if (spot.y - kTowerAbove < 66)
@@ -66,18 +101,68 @@ public:
         mMap.theme = theme;
     }
 
-    int Spawn(float x, float y) { return Add(x, y, true, false, false); }
-    int Goal(float x, float y) { return Add(x, y, false, true, false); }
+    // A road's end where units come from (or go to), given where the road crosses the playfield's edge: the
+    // spawn point (goal) itself lies straight on from there past the widest screen's edge, so that units
+    // come into being and leave out of every player's view, and the road's link to it bends through the
+    // point given, so it runs straight out over the edge (where the next-wave marker stands).
+    int Spawn(float x, float y)
+    {
+        const PointF out = Beyond(x, y);
+        const int id = Add(out.x, out.y, true, false, false);
+        mEdges.push_back({id, {x, y}});
+        return id;
+    }
+    int Goal(float x, float y)
+    {
+        const PointF out = Beyond(x, y);
+        const int id = Add(out.x, out.y, false, true, false);
+        mEdges.push_back({id, {x, y}});
+        return id;
+    }
     int Point(float x, float y, bool upper = false) { return Add(x, y, false, false, upper); }
 
-    // A link from a to b whose control point lies `bend` units to the side of the chord's middle.
+    // A link from a to b whose control point lies `bend` units to the side of the chord's middle. A link
+    // from a spawn point or to a goal bends through the road's crossing of the playfield's edge instead; one
+    // whose other end lies far from that crossing is cut there (a new point), so that the road keeps its
+    // bend on the playfield and runs straight past the edge, and so that its lanes, which end up to a
+    // twentieth of a link short of its end, end past the screen.
     void Link(int a, int b, float bend)
     {
+        for (const auto& [id, edge] : mEdges)
+            if (id == a || id == b)
+            {
+                const MapPoint& other = *FindPoint(mMap, id == a ? b : a);
+                if (Dist(edge, {other.x, other.y}) <= 310)
+                {
+                    mMap.links.push_back({a, b, edge.x, edge.y});
+                    return;
+                }
+                const PointF crossing = edge;
+                const int cut = Add(crossing.x, crossing.y, false, false, false);
+                if (id == a)
+                {
+                    Straight(a, cut);
+                    Link(cut, b, bend);
+                }
+                else
+                {
+                    Link(a, cut, bend);
+                    Straight(cut, b);
+                }
+                return;
+            }
         const MapPoint& p = *FindPoint(mMap, a);
         const MapPoint& q = *FindPoint(mMap, b);
         float dx = q.x - p.x, dy = q.y - p.y, len = std::hypot(dx, dy);
         mMap.links.push_back(
             {a, b, (p.x + q.x) * 0.5f - dy / len * bend, (p.y + q.y) * 0.5f + dx / len * bend});
+    }
+
+    void Straight(int a, int b)
+    {
+        const MapPoint& p = *FindPoint(mMap, a);
+        const MapPoint& q = *FindPoint(mMap, b);
+        mMap.links.push_back({a, b, (p.x + q.x) * 0.5f, (p.y + q.y) * 0.5f});
     }
 
     // A road through the given points, one bend per link.
@@ -91,68 +176,81 @@ public:
 
     void FixedSpot(float x, float y) { mMap.spots.push_back({x, y}); }
 
-    // Spots beside the roads, spread over the map by farthest-point choice.
+    // Spots beside the roads where a spot is seen whole and its ring keeps clear of the other spots (and
+    // theirs of it), as many as fit up to count: of a few ways to choose them (the place that leaves the most
+    // places for further spots first; along the roads from either end; row by row), the one that places the
+    // most. Spots placed by hand before stay.
     void Spots(int count)
     {
-        std::vector<PointF> candidates = SpotCandidates(84), fartherOut = SpotCandidates(112);
-        while (static_cast<int>(mMap.spots.size()) < count)
+        std::vector<PointF> candidates;
+        for (float distance : {84.0f, 96.0f, 108.0f, 120.0f})
+            for (const PointF& c : SpotCandidates(distance))
+                if (SeenWhole(c))
+                    candidates.push_back(c);
+        std::vector<PointF> reversed(candidates.rbegin(), candidates.rend());
+        std::vector<PointF> rows = candidates;
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](PointF a, PointF b) { return a.y < b.y || (a.y == b.y && a.x < b.x); });
+        const std::vector<SpotDesc> fixed = mMap.spots;
+        std::vector<SpotDesc> best = PackSpots(fixed, candidates, count, true);
+        for (const std::vector<PointF>* order : {&candidates, &reversed, &rows})
         {
-            int best = -1;
-            float bestDistance = 0;
+            std::vector<SpotDesc> packed = PackSpots(fixed, *order, count, false);
+            if (packed.size() > best.size())
+                best = packed;
+        }
+        mMap.spots = best;
+    }
+
+    static bool RingsApart(PointF a, PointF b)
+    {
+        for (float angle : kRingAngles)
+            if (RingItem(a, angle).Overlaps(Footprint(b)) || RingItem(b, angle).Overlaps(Footprint(a)))
+                return false;
+        return true;
+    }
+
+    // Adds candidates to the spots until count: in the candidates' order, or (roomiest) each time the one
+    // that leaves the most candidates open.
+    static std::vector<SpotDesc> PackSpots(std::vector<SpotDesc> spots, const std::vector<PointF>& candidates,
+                                           int count, bool roomiest)
+    {
+        while (static_cast<int>(spots.size()) < count)
+        {
+            std::vector<std::size_t> open;
             for (std::size_t i = 0; i < candidates.size(); ++i)
             {
-                float d = 1e9f;
-                for (const SpotDesc& s : mMap.spots)
-                    d = std::min(d, Dist(candidates[i], {s.x, s.y}));
-                if (d > bestDistance + 0.01f)
-                {
-                    bestDistance = d;
-                    best = static_cast<int>(i);
-                }
+                bool fits = true;
+                for (const SpotDesc& s : spots)
+                    fits = fits && RingsApart(candidates[i], {s.x, s.y});
+                if (fits)
+                    open.push_back(i);
             }
-            if (best < 0 || bestDistance < 112)
+            if (open.empty())
                 break;
-            mMap.spots.push_back({candidates[best].x, candidates[best].y});
-        }
-        // A spot the HUD would hide in part gives its place in the list (and so its price and tower) to the
-        // free candidate farthest from the others; the spots the HUD leaves alone keep their places.
-        for (std::size_t i = 0; i < mMap.spots.size(); ++i)
-        {
-            if (SeenWhole({mMap.spots[i].x, mMap.spots[i].y}))
-                continue;
-            // Beside the road first; where nothing there is free, a little farther out.
-            PointF chosen{};
-            bool found = false;
-            for (const std::vector<PointF>* list : {&candidates, &fartherOut})
+            std::size_t best = open.front();
+            if (roomiest)
             {
-                if (found)
-                    break;
-                float bestDistance = 112;
-                for (const PointF& c : *list)
+                int bestLeft = -1;
+                for (std::size_t i : open)
                 {
-                    if (!SeenWhole(c))
-                        continue;
-                    float d = 1e9f;
-                    for (std::size_t j = 0; j < mMap.spots.size(); ++j)
-                        if (j != i)
-                            d = std::min(d, Dist(c, {mMap.spots[j].x, mMap.spots[j].y}));
-                    if (d > bestDistance + 0.01f)
+                    int left = 0;
+                    for (std::size_t j : open)
+                        left += j != i && RingsApart(candidates[i], candidates[j]) ? 1 : 0;
+                    if (left > bestLeft)
                     {
-                        bestDistance = d;
-                        chosen = c;
+                        bestLeft = left;
+                        best = i;
                     }
                 }
-                found = bestDistance > 112;
             }
-            if (!found)
-            {
-                mMap.spots.erase(mMap.spots.begin() + static_cast<std::ptrdiff_t>(i--));
-                continue;
-            }
-            mMap.spots[i].x = chosen.x;
-            mMap.spots[i].y = chosen.y;
+            spots.push_back({candidates[best].x, candidates[best].y});
         }
+        return spots;
     }
+
+    // How many spots the map has: fewer than asked for where no more fit.
+    int Count() const { return static_cast<int>(mMap.spots.size()); }
 
     // Spot i, or a scratch record when the map found fewer spots than asked for.
     SpotDesc& Spot(int i)
@@ -163,7 +261,8 @@ public:
     }
 
     // Spot i to carry a bonus, or the next one after it (round the list) whose bonus icons, drawn under the
-    // spot from its middle to the right, stay off the roads; a spot with a bonus or a tower is passed over.
+    // spot from its middle to the right, stay off the roads and out of the other spots' rings; a spot with a
+    // bonus or a tower is passed over.
     SpotDesc& Bonus(int i)
     {
         const std::vector<PointF> road = RoadSamples(4);
@@ -180,6 +279,9 @@ public:
                 const float dy = std::max({s.y + 25 - r.y, 0.0f, r.y - (s.y + 58)});
                 clear = clear && std::hypot(dx, dy) > kRoadReach;
             }
+            for (const SpotDesc& o : mMap.spots)
+                for (float a : kRingAngles)
+                    clear = clear && (&o == &s || !RingItem({o.x, o.y}, a).Overlaps(BonusIcons({s.x, s.y})));
             if (clear)
                 return s;
         }
@@ -274,21 +376,23 @@ public:
             mMap.fronts.push_back({"^canopy" + std::to_string(i + 1), 0, chosen[i].x, chosen[i].y, 0});
     }
 
-    // A decoration standing over the middle of link `index` (arch) or beside the road (lantern).
-    void OverRoad(const char* name, int kind, int index)
+    // A decoration standing over the middle of the link from point a to point b (arch) or beside the road
+    // there (lantern).
+    void OverRoad(const char* name, int kind, int a, int b)
     {
-        const MapLink& l = mMap.links[static_cast<std::size_t>(index)];
+        const MapLink& l = LinkOf(a, b);
         std::vector<PointF> s = SampleLink(mMap, l, 10);
         std::size_t m = s.size() / 2;
         float angle = std::atan2(s[m + 1].y - s[m - 1].y, s[m + 1].x - s[m - 1].x);
         mMap.fronts.push_back({name, kind, s[m].x, s[m].y, angle});
     }
 
-    // The bridge: the place where link `upperLink` crosses link `lowerLink`.
-    void Bridge(int upperLink, int lowerLink)
+    // The bridge: the place where the link of the upper road (points a to b) crosses the link of the lower
+    // one (points c to d).
+    void Bridge(int upperFrom, int upperTo, int lowerFrom, int lowerTo)
     {
-        std::vector<PointF> a = SampleLink(mMap, mMap.links[static_cast<std::size_t>(upperLink)], 4);
-        std::vector<PointF> b = SampleLink(mMap, mMap.links[static_cast<std::size_t>(lowerLink)], 4);
+        std::vector<PointF> a = SampleLink(mMap, LinkOf(upperFrom, upperTo), 4);
+        std::vector<PointF> b = SampleLink(mMap, LinkOf(lowerFrom, lowerTo), 4);
         std::size_t bestI = 1;
         float best = 1e9f;
         for (std::size_t i = 1; i + 1 < a.size(); ++i)
@@ -304,7 +408,30 @@ public:
 
     MapDesc Take() { return std::move(mMap); }
 
+    const MapLink& LinkOf(int a, int b) const
+    {
+        for (const MapLink& l : mMap.links)
+            if (l.sid == a && l.eid == b)
+                return l;
+        return mMap.links.front();
+    }
+
 private:
+    // Straight on from a point at the playfield's edge (the nearest one for a point inside) to past that
+    // edge of the widest screen.
+    static PointF Beyond(float x, float y)
+    {
+        const float left = x, right = 1024 - x, top = y, bottom = 768 - y;
+        const float nearest = std::min({left, right, top, bottom});
+        if (nearest == left)
+            return {kOutLeft, y};
+        if (nearest == right)
+            return {kOutRight, y};
+        if (nearest == top)
+            return {x, kOutTop};
+        return {x, kOutBottom};
+    }
+
     int Add(float x, float y, bool spawn, bool goal, bool upper)
     {
         int id = static_cast<int>(mMap.points.size()) + 1;
@@ -339,7 +466,7 @@ private:
         std::vector<PointF> candidates;
         for (const MapLink& l : mMap.links)
         {
-            std::vector<PointF> s = SampleLink(mMap, l, 45);
+            std::vector<PointF> s = SampleLink(mMap, l, 24);
             for (std::size_t i = 1; i + 1 < s.size(); ++i)
             {
                 float dx = s[i + 1].x - s[i - 1].x, dy = s[i + 1].y - s[i - 1].y, len = std::hypot(dx, dy);
@@ -347,7 +474,7 @@ private:
                 {
                     PointF c{std::round(s[i].x - dy / len * distance * side),
                              std::round(s[i].y + dx / len * distance * side)};
-                    if (c.x < 70 || c.x > 954 || c.y < 135 || c.y > 675)
+                    if (!InRingZone(c))
                         continue;
                     if (NearRoad(road, c, distance - 8))
                         continue;
@@ -394,7 +521,7 @@ private:
     // with its countdown, and whether the ring menu of the spot and of a tower on it keeps them free.
     bool SeenWhole(PointF spot) const
     {
-        if (!ClearOfHud(spot))
+        if (!ClearOfHud(spot) || !InRingZone(spot))
             return false;
         const Box whole{spot.x - 56, spot.y - kTowerAbove - 4, spot.x + 56, spot.y + kPadBelow + 4};
         for (const Box& label : WaveLabels())
@@ -405,36 +532,14 @@ private:
 
     // The game's ring menu around a spot (and a tower on it) puts its items on a ring of 80: a tower's n
     // items (at most five: sell and four branches) every 360 / n degrees from below, the base towers of a
-    // build menu at their own quarters, a spot's price to its right. Within 150 of an edge of the screen (of
-    // x 874 on the right) they spread evenly over a half ring of 104 turned away from that edge. An item with
-    // its price above it and its add-on marks below takes up to 46 to either side and 48 up and down; none
-    // may leave the screen or lie on the HUD's bars and counters or on a wave marker's countdown.
+    // build menu at their own quarters, a spot's price to its right. None may leave the screen or lie on the
+    // HUD's bars and counters or on a wave marker's countdown.
     bool RingClear(PointF c) const
     {
-        std::vector<float> angles = {0, 72, 90, 120, 144, 180, 216, 240, 270, 288};
-        float radius = 80;
-        if (c.y < 150 || c.y > 650 || c.x < 150 || c.x > 874)
-        {
-            radius = 104;
-            float start = 0;
-            if (c.y < 150)
-                start = 270;
-            if (c.y > 650)
-                start = 90;
-            if (c.x < 150)
-                start = 0;
-            if (c.x > 874)
-                start = 180;
-            angles.clear();
-            for (float step : {0, 45, 60, 90, 120, 135, 180})
-                angles.push_back(start + step);
-        }
         const std::vector<Box> labels = WaveLabels();
-        for (float a : angles)
+        for (float a : kRingAngles)
         {
-            const float rad = a * 3.14159265f / 180.0f;
-            const float x = c.x + std::sin(rad) * radius, y = c.y + std::cos(rad) * radius;
-            const Box item{x - 46, y - 48, x + 46, y + 48};
+            const Box item = RingItem(c, a);
             if (item.left < 0 || item.right > 1024 || item.top < 0 || item.bottom > 768)
                 return false;
             for (const Box& hud : kHudBars)
@@ -458,6 +563,8 @@ private:
     }
 
     MapDesc mMap;
+    // The spawn points and goals with the road's crossing of the playfield's edge.
+    std::vector<std::pair<int, PointF>> mEdges;
 };
 
 std::vector<MapDesc> BuildMaps()
@@ -465,17 +572,17 @@ std::vector<MapDesc> BuildMaps()
     std::vector<MapDesc> maps;
     {
         // 1-1: one gentle road. The first spot is the one the tutorial points at: inside the bend, where one
-        // tower covers the road on both sides of it. The next four are placed by hand as well (the first
-        // session's tests press them); the last is chosen.
+        // tower covers the road on both sides of it. All five are placed by hand (tests press them), as far
+        // apart as the rings ask; no sixth fits.
         MapBuilder m("e1_l1", 0);
         int a = m.Spawn(-40, 260), b = m.Point(250, 230), c = m.Point(520, 410), d = m.Point(760, 460),
             g = m.Goal(1064, 450);
         m.Road({a, b, c, d, g}, {-30, 50, -30, 15});
         m.FixedSpot(560, 500);
-        m.FixedSpot(936, 377);
-        m.FixedSpot(432, 468);
         m.FixedSpot(673, 341);
-        m.FixedSpot(708, 529);
+        m.FixedSpot(857, 379);
+        m.FixedSpot(376, 442);
+        m.FixedSpot(780, 545);
         m.Spots(6);
         m.Gold(4, 40);
         m.Ambient(4);
@@ -489,8 +596,7 @@ std::vector<MapDesc> BuildMaps()
         m.Road({a, b, c, d, e, f, h, g}, {20, 40, 60, -40, -40, -50, 30});
         m.Spots(8);
         m.Spot(2).towerId = 10000;
-        m.Gold(6, 50);
-        m.Gold(7, 60);
+        m.Gold(m.Count() - 1, 50);
         m.Canopies(2);
         m.Ambient(4);
         maps.push_back(m.Take());
@@ -506,8 +612,7 @@ std::vector<MapDesc> BuildMaps()
         m.Road({j, k, g}, {30, -30});
         m.Spots(9);
         m.Bonus(3).radiusMult = 1.3f;
-        m.Gold(7, 50);
-        m.Gold(8, 60);
+        m.Gold(m.Count() - 1, 50);
         m.Ambient(4);
         maps.push_back(m.Take());
     }
@@ -519,8 +624,8 @@ std::vector<MapDesc> BuildMaps()
         m.Road({a, b, c, d, e, f, g}, {0, -40, -60, -40, -60, 20});
         m.Spots(9);
         m.Bonus(4).damageMult = 5;
-        m.Gold(7, 60);
-        m.Gems(8, 3, 30);
+        m.Gold(m.Count() - 2, 60);
+        m.Gems(m.Count() - 1, 3, 30);
         m.Ambient(4);
         maps.push_back(m.Take());
     }
@@ -531,10 +636,10 @@ std::vector<MapDesc> BuildMaps()
             e = m.Point(180, 620), g = m.Goal(1064, 640);
         m.Road({a, b, c, d, e, g}, {-20, -90, 20, 90, 10});
         m.Spots(11);
-        m.Bonus(5).incomeMult = 1.5f;
-        m.Gold(9, 60);
-        m.Gems(10, 4);
-        m.OverRoad("##", 3, 2);
+        m.Bonus(3).incomeMult = 1.5f;
+        m.Gold(m.Count() - 2, 60);
+        m.Gems(m.Count() - 1, 4);
+        m.OverRoad("##", 3, c, d);
         m.Ambient(5);
         maps.push_back(m.Take());
     }
@@ -543,16 +648,17 @@ std::vector<MapDesc> BuildMaps()
         // or low on the side: a wave marker's countdown runs along the road it stands on. Two markers of one
         // group stand far enough apart that their countdowns, written towards the middle, do not meet.)
         MapBuilder m("e2_l1", 1);
-        int a = m.Spawn(60, -40), b = m.Spawn(960, -40), a1 = m.Point(300, 330), b1 = m.Point(760, 300),
-            j = m.Point(520, 470), k = m.Point(520, 620), g = m.Goal(520, 808);
-        m.Road({a, a1, j}, {10, -40});
-        m.Road({b, b1, j}, {-10, 40});
+        int a = m.Spawn(60, -40), b = m.Spawn(960, -40), a0 = m.Point(60, 170), b0 = m.Point(960, 170),
+            a1 = m.Point(300, 330), b1 = m.Point(760, 300), j = m.Point(520, 470), k = m.Point(520, 620),
+            g = m.Goal(520, 808);
+        m.Road({a, a0, a1, j}, {0, 30, -40});
+        m.Road({b, b0, b1, j}, {0, -30, 40});
         m.Road({j, k, g}, {30, 0});
         m.Spots(9);
         m.Spot(1).towerId = 40000;
-        m.Bonus(4).radiusMult = 1.3f;
-        m.Gold(7, 60);
-        m.Gems(8, 5);
+        m.Bonus(3).radiusMult = 1.3f;
+        m.Gold(m.Count() - 2, 60);
+        m.Gems(m.Count() - 1, 5);
         m.Ambient(4);
         maps.push_back(m.Take());
     }
@@ -565,10 +671,9 @@ std::vector<MapDesc> BuildMaps()
             e = m.Point(820, 440), f = m.Point(620, 600), g = m.Goal(1064, 660);
         m.Road({a, b, c, d, e, f, g}, {10, -30, -30, 0, -40, 40});
         m.Spots(9);
-        m.Bonus(3).damageMult = 5;
-        m.Gold(7, 70);
-        m.Gems(8, 4, 40);
-        m.OverRoad("$arch", 1, 3);
+        m.Bonus(2).damageMult = 5;
+        m.Gems(m.Count() - 1, 4, 40);
+        m.OverRoad("$arch", 1, d, e);
         m.Ambient(4);
         maps.push_back(m.Take());
     }
@@ -582,10 +687,9 @@ std::vector<MapDesc> BuildMaps()
         m.Road({a, a1, a2, j, g}, {0, 20, 10, 0});
         m.Road({b, u1, u2, b2, j}, {0, 10, 30, 30});
         m.Spots(10);
-        m.Bonus(6).incomeMult = 1.5f;
-        m.Gold(8, 70);
-        m.Gems(9, 5);
-        m.Bridge(5, 1);
+        m.Bonus(2).incomeMult = 1.5f;
+        m.Gold(m.Count() - 1, 70);
+        m.Bridge(u1, u2, a1, a2);
         m.Ambient(4);
         maps.push_back(m.Take());
     }
@@ -593,29 +697,29 @@ std::vector<MapDesc> BuildMaps()
         // 2-4: three roads, two from the west and one from the north.
         MapBuilder m("e2_l4", 1);
         int a = m.Spawn(220, -40), b = m.Spawn(-40, 640), c = m.Spawn(900, -40), a1 = m.Point(300, 250),
-            b1 = m.Point(300, 570), j1 = m.Point(520, 410), c1 = m.Point(800, 220), j2 = m.Point(770, 420),
-            g = m.Goal(1064, 450);
+            b1 = m.Point(300, 570), j1 = m.Point(520, 410), c0 = m.Point(900, 160), c1 = m.Point(800, 260),
+            j2 = m.Point(770, 420), g = m.Goal(1064, 450);
         m.Road({a, a1, j1}, {0, -30});
         m.Road({b, b1, j1}, {0, 30});
-        m.Road({c, c1, j2}, {0, 20});
+        m.Road({c, c0, c1, j2}, {0, 0, 20});
         m.Road({j1, j2, g}, {20, 0});
         m.Spots(10);
         m.Bonus(2).radiusMult = 1.3f;
-        m.Gold(8, 70);
-        m.Gems(9, 6);
+        m.Gold(m.Count() - 2, 70);
+        m.Gems(m.Count() - 1, 6);
         m.Ambient(4);
         maps.push_back(m.Take());
     }
     {
         // 3-1: a zigzag through the autumn wood.
         MapBuilder m("e3_l1", 2);
-        int a = m.Spawn(-40, 600), b = m.Point(200, 260), c = m.Point(420, 600), d = m.Point(640, 260),
-            e = m.Point(860, 600), g = m.Goal(1064, 300);
-        m.Road({a, b, c, d, e, g}, {-30, 30, -30, 30, -30});
+        int a = m.Spawn(-40, 600), a0 = m.Point(90, 590), b = m.Point(200, 260), c = m.Point(420, 600),
+            d = m.Point(640, 260), e = m.Point(860, 600), g = m.Goal(1064, 300);
+        m.Road({a, a0, b, c, d, e, g}, {0, -20, 30, -30, 30, -30});
         m.Spots(10);
         m.Bonus(4).damageMult = 5;
-        m.Gold(8, 70);
-        m.Gems(9, 6);
+        m.Gold(m.Count() - 2, 70);
+        m.Gems(m.Count() - 1, 6);
         m.Canopies(3);
         m.Ambient(4);
         maps.push_back(m.Take());
@@ -623,17 +727,19 @@ std::vector<MapDesc> BuildMaps()
     {
         // 3-2: three roads meet before the goal.
         MapBuilder m("e3_l2", 2);
-        int a = m.Spawn(160, -40), b = m.Spawn(-40, 640), c = m.Spawn(340, 808), a1 = m.Point(280, 230),
-            b1 = m.Point(260, 560), c1 = m.Point(420, 520), j = m.Point(560, 380), k = m.Point(800, 330),
+        // Its three entrances open together: the south one far enough east that the countdowns written
+        // beside the west and the south markers (both low on the screen) keep apart.
+        int a = m.Spawn(160, -40), b = m.Spawn(-40, 640), c = m.Spawn(440, 808), a1 = m.Point(280, 230),
+            b1 = m.Point(260, 560), c1 = m.Point(440, 520), j = m.Point(560, 380), k = m.Point(800, 330),
             g = m.Goal(1064, 360);
         m.Road({a, a1, j}, {0, -40});
         m.Road({b, b1, c1}, {0, 20});
         m.Road({c, c1, j}, {0, 30});
         m.Road({j, k, g}, {-30, 0});
         m.Spots(10);
-        m.Bonus(5).incomeMult = 1.5f;
-        m.Gold(8, 80);
-        m.Gems(9, 6);
+        m.Bonus(2).incomeMult = 1.5f;
+        m.Gold(m.Count() - 2, 80);
+        m.Gems(m.Count() - 1, 6);
         m.Ambient(4);
         maps.push_back(m.Take());
     }
@@ -644,9 +750,8 @@ std::vector<MapDesc> BuildMaps()
             e = m.Point(512, 630), f = m.Point(820, 520), h = m.Point(830, 300), g = m.Goal(1064, 190);
         m.Road({a, b, c, d, e, f, h, g}, {0, -40, -30, -40, -40, -30, 0});
         m.Spots(11);
-        m.Bonus(3).radiusMult = 1.3f;
-        m.Gold(9, 80);
-        m.Gems(10, 8);
+        m.Bonus(1).radiusMult = 1.3f;
+        m.Gems(m.Count() - 1, 8);
         m.Ambient(5);
         maps.push_back(m.Take());
     }
@@ -661,8 +766,8 @@ std::vector<MapDesc> BuildMaps()
         m.Spots(10);
         m.Bonus(2).damageMult = 5;
         m.Bonus(3).incomeMult = 1.5f;
-        m.Gold(8, 80);
-        m.Gems(9, 8);
+        m.Gold(m.Count() - 2, 80);
+        m.Gems(m.Count() - 1, 8);
         m.Canopies(2);
         m.Ambient(4);
         maps.push_back(m.Take());

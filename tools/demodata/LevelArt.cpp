@@ -160,11 +160,12 @@ Canvas Ground(const MapDesc& map, const std::vector<float>& dist)
                 p = Lerp(Lerp(g, RgbaOf(0x000000), 0.12f), g, (d - kRoad - 4) / 6);
             c.At(x + kMargin, y) = p;
         }
-    // Scenery, kept off the roads and the build spots.
+    // Scenery over the whole ground, the strips only the widest screens show included, kept off the roads
+    // and the build spots.
     Random rnd(seed * 31 + 5);
     auto clear = [&](float x, float y, float roadGap, float spotGap)
     {
-        if (x < 0 || y < 0 || x >= kW || y >= kH)
+        if (x < -kMargin || y < 0 || x >= kW + kMargin || y >= kH)
             return false;
         if (dist[static_cast<std::size_t>(y) * kGroundW + (static_cast<int>(x) + kMargin)] < roadGap)
             return false;
@@ -173,16 +174,17 @@ Canvas Ground(const MapDesc& map, const std::vector<float>& dist)
                 return false;
         return true;
     };
-    for (int k = 0; k < 220; ++k)
+    for (int k = 0; k < 293; ++k)
     {
-        float x = rnd.Next() % kW, y = rnd.Next() % kH;
+        float x = static_cast<float>(rnd.Next() % kGroundW) - kMargin, y = rnd.Next() % kH;
         if (clear(x, y, kRoad + 8, 50))
             Tuft(c, map.theme, x + kMargin, y, rnd);
     }
     std::vector<PointF> trees;
-    for (int k = 0; k < 400 && trees.size() < 26; ++k)
+    for (int k = 0; k < 530 && trees.size() < 35; ++k)
     {
-        float x = 20 + rnd.Next() % (kW - 40), y = 40 + rnd.Next() % (kH - 40);
+        float x = static_cast<float>(20 + rnd.Next() % (kGroundW - 40)) - kMargin,
+              y = 40 + rnd.Next() % (kH - 40);
         if (!clear(x, y, kRoad + 34, 70) || !clear(x, y - 30, kRoad + 30, 70))
             continue;
         bool apart = true;
@@ -192,9 +194,9 @@ Canvas Ground(const MapDesc& map, const std::vector<float>& dist)
             trees.push_back({x, y});
     }
     std::sort(trees.begin(), trees.end(), [](PointF a, PointF b) { return a.y < b.y; });
-    for (int k = 0; k < 14; ++k)
+    for (int k = 0; k < 19; ++k)
     {
-        float x = rnd.Next() % kW, y = rnd.Next() % kH;
+        float x = static_cast<float>(rnd.Next() % kGroundW) - kMargin, y = rnd.Next() % kH;
         if (clear(x, y, kRoad + 16, 55))
             Rock(c, t, x + kMargin, y, 0.7f + (rnd.Next() % 60) / 100.0f);
     }

@@ -47,11 +47,13 @@ struct Step
     std::vector<Cmd> onComplete;
 };
 
-// The spot the tutorial builds on is the first of 1-1 ("#0", at (560, 500), inside the road's bend); the play
-// button's centre is (869, 730), the first spell slot's (52, 718); the next-wave marker stands at the road's
-// entrance on the left edge. The plates lie on grass: above the road's first bend, in the meadow at the
-// bottom left or, for the upgrade, at the top right; off every build spot, off what the hint asks for and
-// off the skip button in the top right. No arrow's picture covers what it points at.
+// The spot the tutorial builds on is the first of 1-1 ("#0", at (560, 500), inside the road's bend; its pad
+// reaches up to 471), and the upgrade hint's arrow shows the tower built there; the play button spans
+// (842, 703) to (896, 757), the first spell slot's centre is (52, 718); the next-wave marker stands at the
+// road's entrance on the left edge, from (0, 260) to (52, 312). Each arrow's head touches what its hint
+// names. The plates lie on grass: above the road's first bend, in the meadow at the bottom left or, for the
+// upgrade, at the top right; off every build spot, off what the hint asks for and off the skip button in the
+// top right. No arrow's picture covers what it points at.
 // Every step stands the level still ("pause") and lets through only what it asks for ("blockUI": 2 keeps
 // the play button, the early call and the spells shut, 1 opens the play button, 3 the early call). After the
 // first Play the lock stays at 1 until the wave is over, so no early call jumps ahead of its hint; the spell
@@ -60,18 +62,18 @@ struct Step
 // clang-format off
 const std::vector<Step> kSteps = {
     {0, "unlock_window_close", "tower_select", "build", "tutorial_build", 90, 70, 520, 190, true,
-     {560, 262, 560, 442}, {{"pause", 1}, {"blockUI", 2}, {"spot", 0}}, {}},
+     {560, 262, 560, 470}, {{"pause", 1}, {"blockUI", 2}, {"spot", 0}}, {}},
     {1, "tower_select", "tower_built", "choose", "tutorial_choose", 90, 70, 520, 190, false, {}, {},
      {{"spot", -1}}},
-    {2, "tower_built", "game_play", "play", "tutorial_play", 10, 430, 370, 230, true, {382, 650, 862, 690},
+    {2, "tower_built", "game_play", "play", "tutorial_play", 10, 430, 314, 230, true, {318, 650, 856, 702},
      {{"pause", 1}, {"blockUI", 1}}, {}},
-    {5, "wave_1_spawned_2", "spell_casted", "spell", "tutorial_spell", 10, 430, 370, 230, true,
+    {5, "wave_1_spawned_2", "spell_casted", "spell", "tutorial_spell", 10, 430, 314, 230, true,
      {60, 640, 54, 684}, {{"resetSpell", 0}, {"pause", 1}, {"blockUI", 0}}, {{"pause", 0}, {"blockUI", 1}}},
-    {3, "wave_vanish_1", "wave_forced", "call", "tutorial_call", 10, 430, 370, 230, true, {80, 428, 36, 322},
+    {3, "wave_vanish_1", "wave_forced", "call", "tutorial_call", 10, 430, 314, 230, true, {80, 428, 34, 314},
      {{"pause", 1}, {"blockUI", 3}}, {{"blockUI", 0}}},
-    {4, "wave_forced", "tower_upgraded", "upgrade", "tutorial_upgrade", 620, 135, 400, 170, false, {},
+    {4, "wave_forced", "tower_upgraded", "upgrade", "tutorial_upgrade", 620, 135, 400, 170, true, {660, 300, 598, 420},
      {{"addMoney", 150}, {"pause", 1}, {"blockUI", 2}}, {}},
-    {6, "tower_upgraded", "game_play", "done", "tutorial_done", 10, 430, 370, 230, true, {382, 650, 862, 690},
+    {6, "tower_upgraded", "game_play", "done", "tutorial_done", 10, 430, 314, 230, true, {318, 650, 856, 702},
      {{"pause", 1}, {"blockUI", 1}}, {{"blockUI", 0}}},
 };
 // clang-format on

@@ -35,9 +35,9 @@ using namespace releasetest;
 using Opening = tdtest::GameHarness::Opening;
 
 // Build spots of level 1-1 (centres): one the player owns, one to buy.
-constexpr float kOwnedSpotX = 432.0f, kOwnedSpotY = 468.0f;
+constexpr float kOwnedSpotX = 376.0f, kOwnedSpotY = 442.0f;
 constexpr float kOtherSpotX = 673.0f, kOtherSpotY = 341.0f;
-constexpr float kBoughtSpotX = 708.0f, kBoughtSpotY = 529.0f;
+constexpr float kBoughtSpotX = 780.0f, kBoughtSpotY = 545.0f;
 // Open ground, away from the spots, the path's ends and the HUD.
 constexpr float kGroundX = 300.0f, kGroundY = 400.0f;
 constexpr int kFirstTower = 10000;

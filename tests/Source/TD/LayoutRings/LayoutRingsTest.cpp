@@ -1,10 +1,12 @@
 // Every ring menu the demo levels can open, laid out and drawn by the game's own menu, against what the
 // player must still see and press around it: no item (its icon, its add-on marks, its price) may lie on a
-// bar, a button or a counter of the HUD, or on a next-wave marker or the countdown written beside it; and on
-// the narrowest and on the widest logical screen every item stays on the screen. Also: the bonus icons under
-// the spots keep off the roads.
+// bar, a button or a counter of the HUD, on a next-wave marker or the countdown written beside it, or on
+// another build spot (its pad or its bonus icons); no two prices of one ring touch; and on the narrowest and
+// on the widest logical screen every item stays on the screen. Also: the bonus icons under the spots keep off
+// the roads.
 #include "Core/Render/Font.h"
 #include "Core/Render/Graphics.h"
+#include "Source/TD/HUD/Play/AttributedString.h"
 #include "Source/TD/Data/LocalStrings.h"
 #include "Source/TD/Data/TDEconomy.h"
 #include "Source/TD/Data/TDLevelCursor.h"
@@ -80,6 +82,9 @@ struct Screen
 };
 const Screen kScreens[] = {{1024, {0.0f, 0.0f, 1024.0f, 768.0f, "the 1024-wide screen"}},
                            {1366, {-171.0f, 0.0f, 1195.0f, 768.0f, "the 1366-wide screen"}}};
+
+// The least room between two prices of one ring.
+constexpr float kPriceGap = 4.0f;
 
 // A level file of the demo data.
 struct DemoLevel
@@ -238,6 +243,48 @@ protected:
         return frame.quadsSince(mark);
     }
 
+    // Where each price of a menu drawn by drawnItems stands: its line (the coin or gem and the figures) as
+    // the menu lays it out.
+    std::vector<Quad> priceTags(TDContextMenu& menu)
+    {
+        std::vector<Quad> tags;
+        for (TDContextMenuItem* item : menu.mItems)
+        {
+            if (!item->mLabel || item->mLabel->mText.empty())
+                continue;
+            tdtest::RecordedFrame frame(harness.recording());
+            const uint32_t mark = frame.mark();
+            menu.layoutPrice(frame.graphics(), *item);
+            Quad tag{1e9f, 1e9f, -1e9f, -1e9f};
+            for (const Quad& q : frame.quadsSince(mark))
+            {
+                tag.left = std::min(tag.left, q.left);
+                tag.top = std::min(tag.top, q.top);
+                tag.right = std::max(tag.right, q.right);
+                tag.bottom = std::max(tag.bottom, q.bottom);
+            }
+            if (tag.left < tag.right)
+                tags.push_back(tag);
+        }
+        return tags;
+    }
+
+    // The pads and bonus icons of the level's spots but the one a menu belongs to.
+    std::vector<Box> otherSpots(const TDFrameEntry* own) const
+    {
+        std::vector<Box> boxes;
+        for (const TDFrameEntry* spot : map->mLevelArt->mSpotFrames)
+        {
+            if (spot == own)
+                continue;
+            boxes.push_back(boxOf(spot->mRect, "the build spot " + narrow(spot->mName)));
+            if (spot->mLink)
+                for (const TDFrameEntry* icon : spot->mLink->mIcons)
+                    boxes.push_back(boxOf(icon->mRect, "the bonus icon of spot " + narrow(spot->mName)));
+        }
+        return boxes;
+    }
+
     // The menu that open makes, centred where the map centres it, and then the same menu with fewer items,
     // down to one: a level that offers fewer towers or branches has such a ring, laid out anew.
     void checkMenu(const std::string& where, const std::function<void(TDContextMenu&)>& open, float x,
@@ -266,11 +313,26 @@ protected:
                 for (const Box& b : keepFree)
                     if (overlaps(q, b))
                         failures.insert(item + " lies on " + b.what);
+                for (const Box& b : neighbours)
+                    if (overlaps(q, b))
+                        failures.insert(item + " lies on " + b.what);
                 for (const Screen& screen : kScreens)
                     if (q.left < screen.visible.left || q.right > screen.visible.right ||
                         q.top < screen.visible.top || q.bottom > screen.visible.bottom)
                         failures.insert(item + " leaves " + screen.visible.what);
             }
+            // Two prices keep a gap between them, so each reads as its own.
+            const std::vector<Quad> tags = priceTags(menu);
+            for (std::size_t i = 0; i < tags.size(); ++i)
+                for (std::size_t j = i + 1; j < tags.size(); ++j)
+                {
+                    const Quad& a = tags[i];
+                    const Quad& b = tags[j];
+                    if (a.left < b.right + kPriceGap && b.left < a.right + kPriceGap &&
+                        a.top < b.bottom + kPriceGap && b.top < a.bottom + kPriceGap)
+                        failures.insert(where + " (" + std::to_string(keep) + " items): the price " +
+                                        describe(a) + " touches the price " + describe(b));
+                }
         } while (--keep > 0);
     }
 
@@ -333,11 +395,13 @@ protected:
     TDMap* map = nullptr;
     std::vector<DemoLevel> levels;
     std::vector<Box> keepFree;
+    // The other spots of the spot whose menus are checked.
+    std::vector<Box> neighbours;
     std::set<std::string> failures;
     int menusChecked = 0;
 };
 
-TEST_F(LayoutExtremes, NoRingItemOfAnySpotOrTowerLiesOnTheHudOrAWaveLabelOrOffTheScreen)
+TEST_F(LayoutExtremes, NoRingItemOfAnySpotOrTowerLiesOnTheHudAWaveLabelAnotherSpotOrOffTheScreen)
 {
     const std::string unlocks = readFile(tdtest::demoDataRoot() / "td" / "unlocks.csv");
     for (const DemoLevel& level : levels)
@@ -358,6 +422,7 @@ TEST_F(LayoutExtremes, NoRingItemOfAnySpotOrTowerLiesOnTheHudOrAWaveLabelOrOffTh
             const float y = spot->mRect.y + spot->mRect.height * 0.5f;
             const std::string where =
                 level.name + " spot " + narrow(spot->mName) + " at (" + str(x) + "," + str(y) + ")";
+            neighbours = otherSpots(spot);
             const TDBuildSpot* record = spot->mLink;
             if (record && (record->mCostGold != 0 || record->mCostReal != 0))
                 checkMenu(

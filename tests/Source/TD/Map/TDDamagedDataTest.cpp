@@ -292,8 +292,8 @@ const std::vector<Damage>& damages()
                      "\n      <e id=\"1\" upgrade=\"1\" x=\"0\" y=\"" + std::to_string(-100 - 4 * i) + "\"/>";
              return std::optional<std::string>(replaced(text, "linked=\"-1\">", entries));
          },
-         // The 65th lane's entry, on line 27 + 65 (the demo's own entries all walk lanes among the first).
-         L"line 92: more than 64 lanes (different entry y values), the most a level may have; the level "
+         // The 65th lane's entry, on line 26 + 65 (the demo's own entries all walk lanes among the first).
+         L"line 91: more than 64 lanes (different entry y values), the most a level may have; the level "
          L"cannot "
          L"be played",
          false, true},
@@ -304,15 +304,15 @@ const std::vector<Damage>& damages()
         {"a link anchor far off the map", kLevel, edit("anchor_x=\"357.3\"", "anchor_x=\"-90000\""),
          L"line 14: route link 2-3: anchor_x -90000 lies far off the map; read as 0"},
         {"a negative wave delay", kLevel, edit("timeout=\"12\"", "timeout=\"-12\""),
-         L"line 27: wave timeout -12 is negative; the wave starts at once"},
+         L"line 26: wave timeout -12 is negative; the wave starts at once"},
         {"a negative base delay", kLevel, edit("<waves timeout=\"2\">", "<waves timeout=\"-2\">"),
-         L"line 26: waves timeout -2 is negative; the waves come without it"},
+         L"line 25: waves timeout -2 is negative; the waves come without it"},
         {"a negative entry time", kLevel, edit("x=\"225\"", "x=\"-225\""),
-         L"line 29: wave entry time x \"-225\" is before its wave's start; the unit comes at the wave's "
+         L"line 28: wave entry time x \"-225\" is before its wave's start; the unit comes at the wave's "
          L"start"},
         // One damage copied into every wave is one line, at the first wave.
         {"every wave's scale negative", kLevel, everywhere("scale=\"1\"", "scale=\"-3\""),
-         L"line 27: wave scale -3 is out of range; 1 is used (and on "},
+         L"line 26: wave scale -3 is out of range; 1 is used (and on "},
         {"a spot far off the map", kLevel,
          edit("<spot x=\"560\" y=\"500\">", "<spot x=\"-99999\" y=\"500\">"), L"lies far off the map"},
     };

@@ -233,7 +233,7 @@ TEST_F(MapCoreTest, RouteOperationsAnswerForTheLevel)
     const TDLink* link = mMap->findLink(spawn, second);
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(mMap->getNeighbours(2).size(), 2u);
-    EXPECT_NEAR(mMap->linkDistance(spawn, second), std::hypot(290.0f, 30.0f), 1e-3f);
+    EXPECT_NEAR(mMap->linkDistance(spawn, second), std::hypot(500.0f, 30.0f), 1e-3f);
     // Measured to nine tenths of the curve: a little short of the chord on this gentle bend.
     EXPECT_LT(mMap->getLinkLength(link), mMap->linkDistance(spawn, second));
     EXPECT_GT(mMap->getLinkLength(link), 0.85f * mMap->linkDistance(spawn, second));
@@ -299,7 +299,7 @@ TEST_F(MapWithoutGameTest, BuildsWithoutBoardOrMarkersAndPlaysALevel)
     map.update(1.0f / 60.0f); // the message joins the screens
     (void)map.releaseInSelectScreens(L"ok", 0, 0); // the message's ok on its last item
     EXPECT_EQ(map.mState, kStatePlaying);
-    EXPECT_EQ(map.mBuildSpots.size(), 6u);
+    EXPECT_EQ(map.mBuildSpots.size(), 5u);
     ASSERT_NE(map.mLevelArt, nullptr);
     EXPECT_TRUE(map.mLevelArt->mArtLoaded);
     EXPECT_EQ(map.mRouteLayer, nullptr) << "no renderer to paint it with";

@@ -349,8 +349,9 @@ TEST_F(ContextMenuTest, APressOnABuildItemBuildsAndTheTowerOpensItsSellAndUpgrad
 TEST_F(ContextMenuTest, ATowerGoesUpItsPathTierUpdateStarsThenABranchEachForWhatItsItemShowed)
 {
     ASSERT_TRUE(startLevel(kModeHardcore));
-    const float spotX = 481.0f;
-    const float spotY = 510.0f;
+    // A free spot of the level, in the middle of the screen.
+    const float spotX = 517.0f;
+    const float spotY = 424.0f;
     mMap->mEconomy->mMoney = 2000;
     openMenuAt(spotX, spotY);
     ASSERT_NE(menu(), nullptr);

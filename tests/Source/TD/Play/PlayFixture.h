@@ -22,9 +22,9 @@
 namespace tdtest
 {
 // Spots of level 1-1 (centres): owned ones, and the one bought for 40 money.
-constexpr float kOwnedSpotX = 432.0f, kOwnedSpotY = 468.0f;
+constexpr float kOwnedSpotX = 376.0f, kOwnedSpotY = 442.0f;
 constexpr float kOtherSpotX = 673.0f, kOtherSpotY = 341.0f;
-constexpr float kBoughtSpotX = 708.0f, kBoughtSpotY = 529.0f;
+constexpr float kBoughtSpotX = 780.0f, kBoughtSpotY = 545.0f;
 
 class PlayFixture : public ::testing::Test
 {

@@ -63,7 +63,7 @@ TEST_F(PlayGLTest, TheHudOverLevelOneAndAnOpenBuildMenu)
     ASSERT_TRUE(startLevel(kModeHardcore));
     standStill();
     // A spot of the hardcore level 1-1 away from the edges.
-    openMenuAt(481.0f, 510.0f);
+    openMenuAt(517.0f, 424.0f);
     ASSERT_NE(menu(), nullptr);
     ASSERT_GE(menu()->mItems.size(), 4u);
     float x = 0.0f;
@@ -81,17 +81,17 @@ TEST_F(PlayGLTest, TheHudOverLevelOneAndAnOpenBuildMenu)
     mHarness.step(120); // past the tower's fade-in, which runs while the world stands still
     ASSERT_EQ(menu(), nullptr);
     const Picture built = tdtest::takePicture(mHarness);
-    openMenuAt(481.0f, 510.0f);
+    openMenuAt(517.0f, 424.0f);
     ASSERT_NE(menu(), nullptr);
     ASSERT_TRUE(menu()->mKind == kMenuTower || menu()->mKind == kMenuTowerTier) << menu()->mKind;
     mHarness.step(10);
     // Points of a grid every 2 units over 240 x 240 around the spot: 14400.
-    EXPECT_GT(tdtest::takePicture(mHarness).changedAround(built, 481.0f, 510.0f, 120.0f), 2000)
+    EXPECT_GT(tdtest::takePicture(mHarness).changedAround(built, 517.0f, 424.0f, 120.0f), 2000)
         << "the open menu shows its ring";
     mHarness.click(700.0f, 300.0f);
     mHarness.step(30);
     EXPECT_EQ(menu(), nullptr);
-    EXPECT_LT(tdtest::takePicture(mHarness).changedAround(built, 481.0f, 510.0f, 120.0f), 150)
+    EXPECT_LT(tdtest::takePicture(mHarness).changedAround(built, 517.0f, 424.0f, 120.0f), 150)
         << "a ring stayed on the map";
 }
 

@@ -10,6 +10,7 @@
 #include "Source/TD/Data/TDProtoTable.h"
 #include "Source/TD/Data/TDUnitProto.h"
 #include "Source/TD/Data/TDUpgradeList.h"
+#include "Source/TD/Routes/TDLink.h"
 #include "Source/TD/Routes/TDPoint.h"
 #include "Source/TD/Units/TDWaveCallMarkers.h"
 #include "Source/TD/Units/TDWaves.h"
@@ -228,7 +229,7 @@ TEST_F(PlayFixture, TheWarcryActsAtOnceAndOnlyWithATowerToBoost)
     EXPECT_FALSE(warcry.isCooling());
 
     // With a tower on the map it is cast the moment its button is released, without staying armed.
-    TDFrameEntry* spot = mMap->findSpotAt(481, 510);
+    TDFrameEntry* spot = mMap->findSpotAt(517, 424);
     ASSERT_NE(mMap->buildTower(mMap->mProtoTable->find(10000), spot), nullptr);
     mHarness.sounds().clear();
     clickSpell(4);
@@ -246,10 +247,17 @@ TEST_F(PlayFixture, EverySpellButtonArmsAndCastsItsSpell)
     ASSERT_EQ(hud().getSpellButtons().size(), 5u);
     // The war cry needs a tower to boost.
     if (mMap->mTowers.empty())
-        ASSERT_NE(mMap->buildTower(mMap->mProtoTable->find(10000), mMap->findSpotAt(481, 510)), nullptr);
-    // A point on the first road of hardcore 1-1, clear of spots, towers and the HUD.
+        ASSERT_NE(mMap->buildTower(mMap->mProtoTable->find(10000), mMap->findSpotAt(517, 424)), nullptr);
+    // A point on the first road of hardcore 1-1, on the narrowest screen and clear of spots, towers and the
+    // HUD: where the road's first link ends (the spawn point itself lies beyond the screen's edge).
     const TDPoint* spawn = mMap->getFirstSpawnPoint();
     ASSERT_NE(spawn, nullptr);
+    const TDPoint* onRoad = nullptr;
+    for (const auto& link : mMap->mRoutes.getLinks())
+        if (link->sid == spawn->id)
+            onRoad = mMap->findPoint(link->eid);
+    ASSERT_NE(onRoad, nullptr);
+    ASSERT_TRUE(onRoad->x > 0.0f && onRoad->x < 1024.0f && onRoad->y > 0.0f && onRoad->y < 768.0f);
     for (std::size_t i = 0; i < 5; ++i)
     {
         HUDSpellButton& button = spell(i);
@@ -268,7 +276,7 @@ TEST_F(PlayFixture, EverySpellButtonArmsAndCastsItsSpell)
             ASSERT_NE(mMap->mActiveMarker, nullptr);
             EXPECT_FLOAT_EQ(mMap->mActiveMarker->GetPosition().x, button.mCenterX);
             EXPECT_EQ(count(tag.c_str()), 0u) << "armed, not cast yet";
-            mHarness.click(spawn->x + 40.0f, spawn->y);
+            mHarness.click(onRoad->x, onRoad->y);
             mHarness.step();
             EXPECT_EQ(mMap->mArmedSpell, nullptr);
         }

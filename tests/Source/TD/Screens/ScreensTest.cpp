@@ -347,7 +347,7 @@ void keysAndPressesStopAtDialogs(GameHarness& h)
     ASSERT_NE(confirm, nullptr);
     h.key('m');
     h.key('w');
-    h.click(432.0f, 468.0f); // an owned build spot of level 1-1
+    h.click(376.0f, 442.0f); // an owned build spot of level 1-1
     EXPECT_EQ(map.mState, kStatePlaying);
     EXPECT_EQ(map.mEconomy->mMoney, money);
     EXPECT_EQ(map.mContextMenu, nullptr);

@@ -1,7 +1,7 @@
 // Towers on the GL back end (under Xvfb): on level 1-1 a scripted session buys the spot for money, builds every
-// family of tower, upgrades four (a two-star dart, two branches and the beacon), sells one and casts a spell;
-// the picture, kept as towers_01_01.png in the test's build folder, shows a tower on each standing tower's
-// spot, none over the sold one's, and the spell's fire.
+// family of tower on its five spots, upgrades four (a two-star dart, two branches and the beacon), sells the
+// mortar and casts a spell; the picture, kept as towers_01_01.png in the test's build folder, shows a tower on
+// each standing tower's spot, none over the sold one's, and the spell's fire.
 #include "Source/TD/Game.h"
 #include "Source/TD/Harness/TDPicture.h"
 #include "Source/TD/Towers/TDSpell.h"
@@ -31,10 +31,10 @@ TEST(TowersGL, BuiltUpgradedAndSoldTowersAndASpellOnLevelOne)
     for (TDFrameEntry* frame : map->mLevelArt->mSpotFrames)
         if (frame->mLink && (frame->mLink->mOwned || map->buySpot(frame)))
             spots.push_back(frame);
-    ASSERT_GE(spots.size(), 6u);
-    const int kinds[] = {10000, 20000, 30000, 40000, 10000, 10000};
+    ASSERT_GE(spots.size(), 5u);
+    const int kinds[] = {10000, 20000, 30000, 40000, 10000};
     std::vector<TDTower*> towers;
-    for (std::size_t i = 0; i < 6; ++i)
+    for (std::size_t i = 0; i < 5; ++i)
     {
         TDTower* tower = map->buildTower(map->mProtoTable->find(kinds[i]), spots[i]);
         ASSERT_NE(tower, nullptr);
@@ -44,9 +44,9 @@ TEST(TowersGL, BuiltUpgradedAndSoldTowersAndASpellOnLevelOne)
     ASSERT_TRUE(towers[1]->upgrade(4, 0.0f)); // the anchor cannon
     ASSERT_TRUE(towers[3]->upgrade(4, 0.0f)); // the treasury
     ASSERT_TRUE(towers[4]->upgrade(4, 0.0f)); // the war beacon
-    TDFrameEntry* soldSpot = towers[5]->mSpotFrame;
-    map->sellTower(towers[5]);
-    towers.pop_back();
+    TDFrameEntry* soldSpot = towers[2]->mSpotFrame;
+    map->sellTower(towers[2]);
+    towers.erase(towers.begin() + 2);
     ASSERT_NE(map->castSpell(0, 520.0f, 410.0f), nullptr);
     harness.step(100); // the towers have faded in, the upgrade sparkles are gone
     const Picture shown = takePicture(harness);

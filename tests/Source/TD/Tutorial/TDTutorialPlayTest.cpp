@@ -33,7 +33,7 @@ using tdtest::GameHarness;
 
 // Places of 1-1 on the logical 1024 x 768 screen.
 constexpr float kSpotX = 560.0f, kSpotY = 500.0f;           // the spot the first hint points at ("#0")
-constexpr float kOtherSpotX = 432.0f, kOtherSpotY = 468.0f; // "#2", by the road's bend
+constexpr float kOtherSpotX = 376.0f, kOtherSpotY = 442.0f; // "#3", by the road's bend
 
 TDTutorial& tutorial()
 {

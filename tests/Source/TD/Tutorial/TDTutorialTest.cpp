@@ -95,7 +95,7 @@ TEST(Tutorial, GuidesANewPlayerThroughTheFirstLevel)
         {L"wave_1_spawned_2", L"tutorial_spell", 2, 0, -1, true, 3},
         {L"spell_casted", nullptr, 0, 1, -1, false, 4},
         {L"wave_vanish_1", L"tutorial_call", 2, 3, -1, true, 4},
-        {L"wave_forced", L"tutorial_upgrade", 1, 2, -1, true, 5},
+        {L"wave_forced", L"tutorial_upgrade", 2, 2, -1, true, 5},
         {L"tower_upgraded", L"tutorial_done", 2, 1, -1, true, 6},
         {L"game_play", nullptr, 0, 0, -1, false, 7},
     };

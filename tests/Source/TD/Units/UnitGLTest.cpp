@@ -42,8 +42,8 @@ TEST(UnitsGL, TheFirstWaveWalksTheRoadOfLevelOne)
     ASSERT_EQ(map->mState, kStatePlaying);
     harness.step(30);
     const Picture empty = takePicture(harness);
-    // The ground reaches the edges of the wide screen, so units walking in from beyond the playfield's edge
-    // (the spawn point lies at x -40) are seen on it, not on black.
+    // The ground reaches the edges of the wide screen, so units walking in from beyond its edge (the spawn
+    // point lies past it) are seen on it, not on black.
     for (const float x : {-165.0f, -40.0f, 1060.0f, 1190.0f})
         EXPECT_NE(empty.at(x, 400.0f) & 0xFFFFFFu, 0u) << "ground at x " << x;
     // The first wave is called at once; a goblin comes every 2.2 s.
@@ -60,15 +60,18 @@ TEST(UnitsGL, TheFirstWaveWalksTheRoadOfLevelOne)
     const Picture shot = takePicture(harness);
     shot.save(std::string(CORV_SHOT_DIR) + "/units_level_01_01.png");
 
+    // Every unit on the screen shows (one still beyond its edge cannot).
     int shown = 0;
     int walking = 0;
     for (const TDUnit* unit : map->mWaves->getUnits())
     {
         if (!unit->isAlive())
             continue;
-        ++walking;
         const math::Rect r = unit->getFrameRect();
         EXPECT_GT(r.width, 0.0f) << "drawn units have a frame";
+        if (r.x - r.width * 0.5f < shot.visible.x || r.x + r.width * 0.5f > shot.visible.x + shot.visible.width)
+            continue;
+        ++walking;
         shown += shot.changedAround(empty, r.x, r.y, r.width * 0.4f, r.height * 0.4f) > 10 ? 1 : 0;
     }
     EXPECT_GT(walking, 0);
