@@ -328,8 +328,9 @@ TEST(PsdLayers, DamagedRecords)
         Layer layer = plainLayer();
         layer.blocks.push_back({"lyid", lyid(1)});
         std::vector<uint8_t> b = write(docWith({layer}));
+        const char kTag[] = "lyid";
         for (size_t i = 0; i + 4 <= b.size(); ++i)
-            if (std::equal("lyid", "lyid" + 4, b.begin() + long(i)))
+            if (std::equal(kTag, kTag + 4, b.begin() + long(i)))
             {
                 b[i - 4] = 'Q';
                 break;
