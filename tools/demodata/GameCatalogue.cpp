@@ -831,15 +831,17 @@ const std::vector<EpisodeInfo> kEpisodes = {
 };
 
 // Each line lists what becomes new at that level; a level sees everything of its line and the lines before.
-// Every level has a line, because a level without one has nothing unlocked.
+// Every level has a line, because a level without one has nothing unlocked. A unit id on a line is the
+// warning of the level where that enemy first comes, told after the level's new towers: what it is and which
+// tower answers it (fliers, the invisible, fire sprites, ice golems).
 const std::vector<UnlockLine> kUnlocks = {
     // The tutorial of 1-1 has the dart tower earn its first star, so that upgrade is there from the start.
     {0, 0, {10000, 10001, 3000}},
-    {0, 1, {20000}},
+    {0, 1, {20000, 3}},
     {0, 2, {30000, 20001, 10002, 3001}},
-    {0, 3, {40000, 30001, 20002, 40001, 3002}},
-    {0, 4, {10100, 10200, 30002, 40002, 3003}},
-    {1, 0, {20100, 20200, 3004}},
+    {0, 3, {40000, 30001, 20002, 40001, 3002, 7}},
+    {0, 4, {10100, 10200, 30002, 40002, 3003, 15}},
+    {1, 0, {20100, 20200, 3004, 13}},
     {1, 1, {30100, 30200}},
     {1, 2, {40100, 40200}},
     {1, 3, {}},

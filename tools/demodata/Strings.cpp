@@ -39,6 +39,14 @@ const Entry kStrings[] = {
     {"towerUpgradeInfoRof", "Rate of fire +%d%%\\n"},
     {"towerUpgradeInfoIncome", "Income +%d%%\\n"},
     {"buyHealthDialogText", "The lives could not be bought: %s"},
+    // The warnings of the levels where an enemy that needs a particular tower first comes.
+    {"unlock_3", "New enemy: Cave drake. It flies over cannons and mortars: only dart and crystal towers reach "
+                 "it."},
+    {"unlock_7", "New enemy: Ghost. It fades from sight; a crystal tower nearby reveals it for the others."},
+    {"unlock_15", "New enemy: Fire sprite. Darts, cannon balls and bolts pass through it: only the fire "
+                  "mortar's shells burn it."},
+    {"unlock_13", "New enemy: Ice golem. Poison and shots that hold a unit do not touch it: hit it with "
+                  "darts, cannons and mortars."},
     // A level whose data leaves nothing to play ("%s": the episode's name and the level's numbers).
     {"level_unplayable_title", "Damaged"},
     {"level_unplayable", "%s cannot be played: its data is damaged."},

@@ -1,10 +1,12 @@
 #include "tools/demodata/UnlockIcons.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
 
 #include "tools/demodata/Art.h"
+#include "tools/demodata/GameArt.h"
 #include "tools/demodata/GameCatalogue.h"
 #include "tools/demodata/UiKit.h"
 
@@ -182,6 +184,17 @@ Canvas SpellPicture(const game::SpellKind& spell, int size)
 namespace
 {
 
+// An enemy a level warns of: the unit as it walks, on a dark red medallion.
+Canvas EnemyIcon(const game::UnitKind& u, int size)
+{
+    Canvas c = Medallion(size, RgbaOf(0x5B1A1A));
+    const Canvas unit = game::DrawUnit(u, 0, 0);
+    const game::UnitFrameSize s = game::UnitFrameSizeOf(u);
+    // Its feet a little below the middle.
+    c.Draw(unit, size / 2 - s.anchorX, size * 5 / 8 + s.height / 3 - s.anchorY);
+    return c;
+}
+
 Canvas HardcoreIcon(int id, int size)
 {
     float s = static_cast<float>(size), h = s * 0.5f;
@@ -228,6 +241,10 @@ Canvas UnlockIcon(int id, int size)
     for (const game::SpellKind& s : game::Spells())
         if (s.protoId == id)
             return SpellPicture(s, size);
+    const std::vector<int>& hardcore = game::HardcoreNewIds();
+    if (std::find(hardcore.begin(), hardcore.end(), id) == hardcore.end())
+        if (const game::UnitKind* u = game::FindUnit(id))
+            return EnemyIcon(*u, size);
     return HardcoreIcon(id, size);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The pictures of the unlock message: one medallion per id that can become new before a level (towers by
-// family and level, spells, and the three notices of the hardcore mode).
+// family and level, spells, the enemies a level warns of, and the three notices of the hardcore mode).
 #include <vector>
 
 #include "tools/demodata/Canvas.h"
