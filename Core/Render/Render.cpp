@@ -2,6 +2,7 @@
 
 #include "Core/Render/Buffer.h"
 #include "Core/Render/BufferDoubleCache.h"
+#include "Core/Render/ImageRefusals.h"
 #include "Core/Render/Shaders/Shader.h"
 #include "Core/Render/Shaders/ShaderImpl.h"
 #include "Core/Render/Texture.h"
@@ -41,7 +42,7 @@ const std::vector<const BufferDoubleCacheCreator*>& GetCacheCreators()
     return creators;
 }
 
-Render::Render() = default;
+Render::Render() : mImageRefusals(std::make_unique<ImageRefusals>()) {}
 
 Render::~Render()
 {

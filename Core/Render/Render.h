@@ -9,6 +9,7 @@
 #include "Core/Render/RenderTypes.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ namespace render
 class Buffer;
 class BufferDoubleCacheBase;
 class Image;
+class ImageRefusals;
 class IndexBufferImpl;
 class Shader;
 class ShaderImpl;
@@ -138,6 +140,8 @@ public:
     // A new Image (owned by the caller) of the named image, from a container or from the file system.
     VNResultEnum LoadTexture(const std::wstring& name, file::ImageContainer* container, Image** out,
                              base::ImageInfo* info);
+    // The pictures this renderer refused at their load: each is said once.
+    ImageRefusals& GetImageRefusals() { return *mImageRefusals; }
     // A new render-target image (owned by the caller).
     VNResultEnum CreateRenderTarget(int32_t width, int32_t height, Image** out, bool ownProjection);
     // Loads a shader resource (a folder holding "VS.hlsl" and "PS.hlsl") into out.
@@ -257,6 +261,7 @@ protected:
     std::vector<Buffer*> mBuffers;
     std::vector<Texture*> mTextures;
     std::vector<ShaderImpl*> mShaderImpls;
+    std::unique_ptr<ImageRefusals> mImageRefusals;
 };
 
 } // namespace render

@@ -7,6 +7,7 @@
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Render/ImageLoader.h"
+#include "Core/Render/ImageRefusals.h"
 #include "Core/Render/Render.h"
 #include "Core/Render/Texture.h"
 #include "Core/Resource/ResourceManager.h"
@@ -25,6 +26,17 @@ namespace
     file::RegisterImageContainers();
     return true;
 }();
+
+// What a picture is remembered by while no file is found for it: its name without an image extension, as
+// "x.png" and "x" are one picture missing.
+std::wstring MissingKey(const std::wstring& name)
+{
+    const std::wstring extension = base::GetExtension(name);
+    for (unsigned i = 0; i < file::kImageExtensionCount; ++i)
+        if (*file::kImageExtensions[i] && extension == file::kImageExtensions[i])
+            return name.substr(0, name.size() - extension.size());
+    return name;
+}
 } // namespace
 
 ResourceTexture::~ResourceTexture()
@@ -74,15 +86,36 @@ unsigned ResourceTexture::GetExtensionCount()
 VNResultEnum ResourceTexture::DoLoad()
 {
     mRefusal.clear();
+    mRefusalSaid = false;
+    mRefusalKey = MissingKey(GetName());
     const VNResultEnum result = LoadImage();
-    // Missing or damaged images are refused with one line naming them; the caller goes on without the
-    // texture.
-    if (result != VN_OK && mRefusal.empty())
+    if (result == VN_OK && mRender)
+    {
+        // Mended since (or found after all): a new fault will be said.
+        mRender->GetImageRefusals().Forget(mRefusalKey);
+        mRender->GetImageRefusals().Forget(MissingKey(GetName()));
+    }
+    // A refused image is said with one line naming it and why, once: its later loads, and the images cut
+    // from it, are refused without a word. The caller goes on without the texture.
+    if (result == VN_OK || mRefusalSaid)
+        return result;
+    if (mRefusal.empty())
         base::LogMessage(*base::MainLog::Instance(), L"Image '%s' cannot be loaded.\n") % GetName();
-    else if (result != VN_OK)
+    else
         base::LogMessage(*base::MainLog::Instance(), L"Image '%s' cannot be loaded: %s.\n") % GetName() %
             mRefusal;
     return result;
+}
+
+VNResultEnum ResourceTexture::Refuse(base::Stream* found, std::wstring why)
+{
+    render::ImageRefusals& refusals = mRender->GetImageRefusals();
+    const render::ImageRefusals::Found now = render::ImageRefusals::Of(found);
+    const render::ImageRefusals::Found* before = refusals.Find(mRefusalKey);
+    mRefusalSaid = before && *before == now;
+    refusals.Remember(mRefusalKey, now);
+    mRefusal = std::move(why);
+    return VN_FAIL;
 }
 
 VNResultEnum ResourceTexture::LoadImage()
@@ -97,18 +130,24 @@ VNResultEnum ResourceTexture::LoadImage()
         std::unique_ptr<file::ImageFileInfo> image(
             mSource->FindImage(mSourceName, GetExtensions(), GetExtensionCount(), &index));
         if (!image)
-            return VN_FAIL;
+            return Refuse(nullptr, L"its folder has no such image");
         static_cast<base::ImageInfo&>(*this) = static_cast<const base::ImageInfo&>(*image);
         if (mInAtlas)
         {
             // An atlas naming itself would never finish loading.
             if (mAtlasPath == GetName())
-                return VN_FAIL;
+                return Refuse(nullptr, L"it names itself as its atlas");
             mAtlas = ResourceManager::Instance()->Get<ResourceTexture>(mAtlasPath);
             if (!mAtlas.Get())
                 return VN_FAIL;
             mAtlas->SetRender(mRender);
-            return mAtlas->IsLoaded() ? VN_OK : mAtlas->Load();
+            if (mAtlas->IsLoaded())
+                return VN_OK;
+            // The atlas says why it is refused (or has said it): a line for each image cut from it would
+            // only repeat it.
+            const VNResultEnum r = mAtlas->Load();
+            mRefusalSaid = r != VN_OK;
+            return r;
         }
         fromContainer = true;
         found = std::move(image);
@@ -118,11 +157,23 @@ VNResultEnum ResourceTexture::LoadImage()
         found.reset(
             file::FileManager::Instance()->FindFile(GetName(), GetExtensions(), GetExtensionCount(), &index));
         if (!found)
-            return VN_FAIL;
+            return Refuse(nullptr, L"no such file");
     }
+    mRefusalKey = (found->container ? found->container->GetPath() : std::wstring()) + found->path;
     std::unique_ptr<base::Stream> stream(found->OpenStream());
     if (!stream)
-        return VN_FAIL;
+        return Refuse(nullptr, L"the file cannot be opened");
+    // Refused before with the same bytes: refused again, without trying them (or saying it) again.
+    render::ImageRefusals& refusals = mRender->GetImageRefusals();
+    if (const render::ImageRefusals::Found* before = refusals.Find(mRefusalKey))
+    {
+        if (*before == render::ImageRefusals::Of(stream.get()))
+        {
+            mRefusalSaid = true;
+            return VN_FAIL;
+        }
+        refusals.Forget(mRefusalKey);
+    }
     const std::wstring extension = index < GetExtensionCount() && GetExtensions()[index][0]
                                        ? GetExtensions()[index]
                                        : base::GetExtension(GetName());
@@ -131,17 +182,15 @@ VNResultEnum ResourceTexture::LoadImage()
     if (render::ImageLoader::ReadHeader(stream.get(), extension.c_str(), fromContainer ? this : nullptr,
                                         &header) &&
         !mRender->FitsTexture(header.width, header.height, header.compression))
-    {
-        mRefusal = std::to_wstring(header.width) + L" x " + std::to_wstring(header.height) +
-                   L" pixels is beyond the renderer's limit of " +
-                   std::to_wstring(mRender->GetMaxTextureSide()) + L" pixels a side and " +
-                   std::to_wstring(render::Render::kMaxTextureBytes >> 20) + L" MB a texture";
-        return VN_FAIL;
-    }
+        return Refuse(stream.get(),
+                      std::to_wstring(header.width) + L" x " + std::to_wstring(header.height) +
+                          L" pixels is beyond the renderer's limit of " +
+                          std::to_wstring(mRender->GetMaxTextureSide()) + L" pixels a side and " +
+                          std::to_wstring(render::Render::kMaxTextureBytes >> 20) + L" MB a texture");
     std::unique_ptr<render::ImageData> data(render::ImageLoader::Instance()->Load(
         stream.get(), extension.c_str(), fromContainer ? this : nullptr));
     if (!data)
-        return VN_FAIL;
+        return Refuse(stream.get(), L"the file is damaged or holds no picture the engine reads");
     if (!fromContainer)
     {
         mRect[2] = static_cast<float>(data->GetWidth());
@@ -159,7 +208,8 @@ VNResultEnum ResourceTexture::LoadImage()
     if (r != VN_OK)
     {
         delete texture;
-        return r;
+        // The decoder has read the stream: the bytes are taken again from its start.
+        return Refuse(stream.get(), L"its pixels cannot be decoded");
     }
     delete mTexture;
     mTexture = texture;

@@ -7,6 +7,10 @@
 
 #include <string>
 
+namespace base
+{
+class Stream;
+}
 namespace file
 {
 class ImageContainer;
@@ -46,6 +50,9 @@ protected:
     VNResultEnum DoLoad() override;
     VNResultEnum DoUnload() override;
     VNResultEnum LoadImage();
+    // Refuses the load for why, with what was found (the stream's bytes; null: nothing); the renderer
+    // remembers it, and a refusal it remembers finding the same is not said again.
+    VNResultEnum Refuse(base::Stream* found, std::wstring why);
 
     CountedHandle<ResourceTexture> mAtlas;
     render::Render* mRender = nullptr;
@@ -54,6 +61,11 @@ protected:
     std::wstring mSourceName;
     // Why the last load was refused, when the log line should say more than that it was.
     std::wstring mRefusal;
+    // The last refusal was said already: by an earlier load finding the same, or by the atlas.
+    bool mRefusalSaid = false;
+    // What the last load is remembered by when refused: the file it found (one picture may have several
+    // names), or the name when it found none.
+    std::wstring mRefusalKey;
 };
 
 } // namespace resource

@@ -19,6 +19,8 @@ target_sources(engine_render PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/ImageLoaderDevil.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/ImageLoaderJpeg.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/ImageLoaderPng.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/ImageRefusals.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/ImageRefusals.h
   ${CMAKE_CURRENT_SOURCE_DIR}/ResourceTexture.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/ResourceTexture.h
   ${CMAKE_CURRENT_SOURCE_DIR}/TextLayout.h

@@ -236,3 +236,111 @@ TEST_F(ResourceTextureTest, ImagesBeyondTheRenderersLimitAreRefusedByTheirHeader
         }
     }
 }
+
+// A refused picture is said once by its renderer, however often it is asked for again (a level started anew,
+// another frame cut from it): the same refusal, no texture, no line. Another renderer (the next game) says it
+// once again.
+TEST_F(ResourceTextureTest, ARefusedPictureIsSaidOnceAndRefusedAgainInSilence)
+{
+    auto dds = render::test::MakeDDS(4, 4, 1, "", std::vector<uint8_t>(64, 0xFF));
+    dds.resize(dds.size() - 1);
+    filetest::WriteBytes("td/short.dds", Str(dds));
+    filetest::WriteBytes("td/long.tga",
+                         Str(render::test::MakeTGA(16385, 1, std::vector<uint32_t>(16385), true)));
+    struct Case
+    {
+        const wchar_t* name;
+        const wchar_t* logged;
+    };
+    const Case cases[] = {
+        {L"td/long", L"Image 'td/long' cannot be loaded: 16385 x 1 pixels is beyond the renderer's limit"},
+        {L"td/short", L"Image 'td/short' cannot be loaded: the file is damaged"},
+        {L"td/none", L"Image 'td/none' cannot be loaded: no such file.\n"},
+    };
+    render::RecordingRender nextGame;
+    render::RenderInitParam param;
+    param.mWidth = 64;
+    param.mHeight = 64;
+    ASSERT_EQ(nextGame.InitRender(nullptr, param), VN_OK);
+    const size_t before = render.GetTextures().size();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name, c.name + std::wcslen(c.name)));
+        LogLines::Reset();
+        for (int request = 0; request < 3; ++request)
+        {
+            auto t = Get(c.name);
+            EXPECT_EQ(t->Load(), VN_FAIL);
+            EXPECT_EQ(t->GetDeviceTexture(), nullptr);
+        }
+        EXPECT_EQ(LogLines::CountLines(L"Image '"), 1) << LogLines::Text();
+        EXPECT_EQ(LogLines::CountLines(c.logged), 1) << LogLines::Text();
+
+        auto t = resource::ResourceManager::Instance()->Get<ResourceTexture>(c.name);
+        t->SetRender(&nextGame);
+        EXPECT_EQ(t->Load(), VN_FAIL);
+        EXPECT_EQ(LogLines::CountLines(c.logged), 2) << LogLines::Text();
+    }
+    EXPECT_EQ(render.GetTextures().size(), before);
+}
+
+// An atlas refused is said once, by the atlas, for every image cut from it: none of them adds a line of its
+// own, and none draws. The atlas's file asked for by another name is the same picture, said already.
+TEST_F(ResourceTextureTest, AnAtlasRefusedIsSaidOnceForEveryImageCutFromIt)
+{
+    filetest::WriteBytes(
+        "td/ui/layers.xml",
+        R"(<Layers><Layer name="a" width="2" height="1" atlas="sheet.tga" tu1="0" tv1="0" tu2="0.1" tv2="1"/>)"
+        R"(<Layer name="b" width="2" height="1" atlas="sheet.tga" tu1="0.1" tv1="0" tu2="0.2" tv2="1"/>)"
+        R"(<Layer name="c" width="2" height="1" atlas="sheet.tga" tu1="0.2" tv1="0" tu2="0.3" tv2="1"/>)"
+        R"(</Layers>)");
+    filetest::WriteBytes("td/ui/sheet.tga",
+                         Str(render::test::MakeTGA(16385, 1, std::vector<uint32_t>(16385), true)));
+    std::unique_ptr<file::ImageContainer> ui(file::FileManager::Instance()->OpenImageContainer(L"td/ui"));
+    ASSERT_TRUE(ui);
+    LogLines::Reset();
+    for (const wchar_t* image : {L"a", L"b", L"c"})
+    {
+        auto t = Get(std::wstring(L"td/ui/") + image, ui.get(), image);
+        EXPECT_EQ(t->Load(), VN_FAIL);
+        EXPECT_EQ(t->GetDeviceTexture(), nullptr);
+    }
+    auto direct = Get(L"td/ui/sheet");
+    EXPECT_EQ(direct->Load(), VN_FAIL);
+    EXPECT_EQ(LogLines::CountLines(L"Image '"), 1) << LogLines::Text();
+    EXPECT_EQ(LogLines::CountLines(L"Image 'td/ui/sheet.tga' cannot be loaded: 16385 x 1 pixels is beyond"),
+              1)
+        << LogLines::Text();
+}
+
+// The memory of a refusal holds only while the file does: a picture mended while the game runs loads, and
+// a fault that comes back, or another, is said again.
+TEST_F(ResourceTextureTest, APictureMendedIsLoadedAndANewFaultSaid)
+{
+    const std::string tooLong = Str(render::test::MakeTGA(16385, 1, std::vector<uint32_t>(16385), true));
+    const std::string fits = Str(render::test::MakeTGA(2, 2, std::vector<uint32_t>(4, 0xFF00FF00), true));
+    const std::string junk = "not an image at all";
+    struct Step
+    {
+        const std::string* bytes; // null: no file
+        bool loads;
+        int lines; // lines naming the picture so far
+    };
+    const Step steps[] = {
+        {&tooLong, false, 1}, {&tooLong, false, 1}, {&fits, true, 1},    {&tooLong, false, 2},
+        {&junk, false, 3},    {nullptr, false, 4},  {nullptr, false, 4}, {&fits, true, 4},
+    };
+    LogLines::Reset();
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(testing::Message() << "step " << &step - steps);
+        std::error_code ignored;
+        std::filesystem::remove("td/pic.tga", ignored);
+        if (step.bytes)
+            filetest::WriteBytes("td/pic.tga", *step.bytes);
+        auto t = Get(L"td/pic");
+        EXPECT_EQ(t->Load() == VN_OK, step.loads);
+        EXPECT_EQ(t->GetDeviceTexture() != nullptr, step.loads);
+        EXPECT_EQ(LogLines::CountLines(L"Image 'td/pic'"), step.lines) << LogLines::Text();
+    }
+}

@@ -3,9 +3,9 @@
 // damaged, and one of 16384 x 16384 pixels, beyond what the renderer takes. The screen shows the same frame
 // as with the picture missing: nothing where the picture would be, never a black box. The log names the
 // picture. A damaged PNG is found out by its decode, which runs on a worker after the load: its line comes
-// once the texture is filled (the test plays on until no decode is pending), and it says no more than the
-// missing picture's lines do. The picture too large is refused from its header at its load: the same lines
-// in the same order as when it is missing (the picture's, with the reason, and its owner's). The frames are
+// once the texture is filled (the test plays on until no decode is pending), and the other lines are the
+// missing picture's. The picture too large is refused from its header at its load: the same lines in the
+// same order as when it is missing (the picture's, once, with the reason, and its owner's). The frames are
 // kept as damaged_*.png in the test's build folder.
 #include "Core/Base/MemoryStream.h"
 #include "Core/Base/TextEncoding.h"
@@ -191,17 +191,15 @@ TEST(DamagedPicturesGL, ShowAsIfMissingAndAreNamedInTheLog)
         {"tower atlas", "td/towers/dart/dart_1_atlas.png", {}, nullptr, nullptr, true, nullptr},
         {"sprite sheet picture",
          "td/towers/dart/dart_1_atlas.png",
-         {L"Image 'td/towers/dart/dart_1_atlas' cannot be loaded"},
+         // Named as the atlas of the tower's frames or as the sheet's picture, whichever came first.
+         {L"Image 'td/towers/dart/dart_1_atlas"},
          "td/towers_sheet.csv",
          asSinglePicture,
          true,
          nullptr},
         {"sprite sheet picture of 16384 x 16384 pixels",
          "td/towers/dart/dart_1_atlas.png",
-         {L"Sprite sheet picture 'td/towers/dart/dart_1_atlas' cannot be loaded",
-          L"Image 'td/towers/dart/dart_1_atlas' cannot be loaded: 16384 x 16384 pixels is beyond the "
-          L"renderer's "
-          L"limit"},
+         {L"' cannot be loaded: 16384 x 16384 pixels is beyond the renderer's limit"},
          "td/towers_sheet.csv",
          asSinglePicture,
          true,
@@ -250,8 +248,9 @@ TEST(DamagedPicturesGL, ShowAsIfMissingAndAreNamedInTheLog)
         withDamage.picture.save(std::string(CORV_SHOT_DIR) + "/" + slug + ".png");
         missing.picture.save(std::string(CORV_SHOT_DIR) + "/" + slug + "_missing.png");
 
-        // Lines name the picture. Refused at its load, both runs log the same lines (an atlas once for each
-        // frame cut from it); failed in its decode, every line is one of the missing picture's.
+        // Lines name the picture. Refused at its load, it is named once (an atlas too, whatever the frames cut
+        // from it), and both runs log the same lines; failed in its decode, it is named by each texture made
+        // of it, and every other line is one of the missing picture's.
         const std::wstring name = base::ToWide(damage.picture, base::kEncodingUtf8);
         const std::wstring file = name.substr(name.rfind(L'/') + 1, name.size() - name.rfind(L'/') - 5);
         const std::vector<std::wstring> lines = pictureLines(withDamage.log);
@@ -259,12 +258,18 @@ TEST(DamagedPicturesGL, ShowAsIfMissingAndAreNamedInTheLog)
         if (damage.refusedAtLoad)
             EXPECT_EQ(lines, missingLines) << withDamage.log;
         const std::set<std::wstring> known(missingLines.begin(), missingLines.end());
-        for (const std::wstring& line : lines)
-            EXPECT_TRUE(known.count(line)) << "not logged for the missing picture: " << line;
         int naming = 0;
         for (const std::wstring& line : lines)
-            naming += line.find(L"Image '") != std::wstring::npos && line.find(file) != std::wstring::npos;
-        EXPECT_GE(naming, 1) << withDamage.log;
+        {
+            if (line.find(L"Image '") != std::wstring::npos && line.find(file) != std::wstring::npos)
+                ++naming;
+            else
+                EXPECT_TRUE(known.count(line)) << "not logged for the missing picture: " << line;
+        }
+        if (damage.refusedAtLoad)
+            EXPECT_EQ(naming, 1) << withDamage.log;
+        else
+            EXPECT_GE(naming, 1) << withDamage.log;
         for (const std::wstring& owner : damage.logged)
             EXPECT_NE(withDamage.log.find(owner), std::wstring::npos) << withDamage.log;
         EXPECT_LT(tdtest::differingShare(withDamage.picture, missing.picture), 0.002) << slug;

@@ -3,6 +3,7 @@
 // when the damage leaves nothing to play, the level is refused: the player is told and is back at the level
 // select, and nothing is stored or paid.
 #include "Core/Base/TextEncoding.h"
+#include "Core/Render/Image/ImageTestUtil.h"
 #include "Source/TD/Data/TDEconomy.h"
 #include "Source/TD/Data/TDProtoTable.h"
 #include "Source/TD/Data/TDUnitProto.h"
@@ -76,6 +77,9 @@ struct Damage
     const char* named = nullptr;
     // What the game made of the damaged value, checked once the game has started.
     std::function<void(TDMap&)> check = nullptr;
+    // A picture: its one line is the picture's own ("Image '<file>' cannot be loaded: <why>"), over the game
+    // start and two more level starts, and no data file is named.
+    bool picture = false;
 };
 
 auto edit(const std::string& from, const std::string& to)
@@ -131,6 +135,8 @@ const std::string kDart = "10000;Dart tower;-1;1;0;0;dart_1;;7;";
 const std::string kDartPrice = "10000;Dart tower;-1;1;0;0;dart_1;;7;0.7;0;450;260;70;";
 const std::string kDartAmmo = "1001;Dart;-1;0;0;0;;data/ammo/dart.png;0;";
 const char* const kAmmo = "td/ammo_sheet.csv";
+// The picture every frame of the first dart tower is cut from (ten frames).
+const char* const kDartAtlas = "td/towers/dart/dart_1_atlas.png";
 
 const std::vector<Damage>& damages()
 {
@@ -315,6 +321,37 @@ const std::vector<Damage>& damages()
          L"line 26: wave scale -3 is out of range; 1 is used (and on "},
         {"a spot far off the map", kLevel,
          edit("<spot x=\"560\" y=\"500\">", "<spot x=\"-99999\" y=\"500\">"), L"lies far off the map"},
+        // A picture the renderer cannot hold, and one cut short: said once for the picture, not once for each
+        // frame cut from it nor again at a later level start.
+        {.name = "a dart atlas of 20000 x 1 pixels",
+         .file = kDartAtlas,
+         .edit =
+             [](const std::string&)
+         {
+             const std::vector<uint8_t> png = render::test::MakeBlankPNG(20000, 1);
+             return std::optional<std::string>(std::string(png.begin(), png.end()));
+         },
+         .logged =
+             L"cannot be loaded: 20000 x 1 pixels is beyond the renderer's limit of 16384 pixels a side",
+         .atStart = true,
+         .picture = true},
+        // Cut where its pixels begin (the image library leaks its rows when they end inside them).
+        {.name = "a dart atlas cut short",
+         .file = kDartAtlas,
+         .edit = [](const std::string& text)
+         { return std::optional<std::string>(text.substr(0, text.find("IDAT") - 4)); },
+         .logged = L"cannot be loaded: the file is damaged",
+         .atStart = true,
+         .picture = true},
+        // Level 1-1's ground is loaded again at each start of the level.
+        {.name = "a level ground cut short",
+         .file = "td/data/maps/e1_l1/ground.jpg",
+         .edit = [](const std::string& text)
+         { return std::optional<std::string>(text.substr(0, text.size() / 2)); },
+         .logged = L"cannot be loaded: the file is damaged",
+         .atStart = true,
+         .named = "td/data/maps/e1_l1/ground",
+         .picture = true},
     };
     return table;
 }
@@ -379,14 +416,25 @@ TEST_P(TDDamagedData, EachDamageIsOneLogLineAndTheLevelEndsOrIsRefused)
                 LogCapture::Reset();
                 harness.loadLevel(kModeNormal, 0, 0);
             }
+            if (damage.picture)
+            {
+                harness.loadLevel(kModeNormal, 0, 1);
+                harness.step(10);
+                harness.loadLevel(kModeNormal, 0, 0);
+                harness.step(10);
+            }
             if (damage.check)
                 damage.check(*harness.map());
             const std::wstring log = LogCapture::Text();
-            EXPECT_EQ(LogCapture::CountLines(L"Data file '"), 1) << log;
+            const wchar_t* const naming = damage.picture ? L"Image '" : L"Data file '";
+            EXPECT_EQ(LogCapture::CountLines(naming), 1) << log;
             EXPECT_EQ(LogCapture::CountLines(damage.logged), 1) << log;
             const std::wstring file =
                 base::ToWide(damage.named ? damage.named : damage.file, base::kEncodingUtf8);
-            EXPECT_NE(log.find(L"Data file '" + file + L"'"), std::wstring::npos) << log;
+            EXPECT_NE(log.find(naming + file + L"'"), std::wstring::npos) << log;
+            if (damage.picture)
+                EXPECT_EQ(LogCapture::CountLines(L"Data file '") + LogCapture::CountLines(L"Sprite sheet"), 0)
+                    << log;
             if (damage.refused)
                 expectRefused(harness, profiles, gems);
             else
