@@ -54,13 +54,9 @@ TDSpriteSheet::TDSpriteSheet(const tinyxml2::XMLElement& element)
         mFromDocument = true;
         openDocument(base::ToNarrow(mPsdPath, base::kEncodingUtf8));
     }
+    // A picture that cannot be loaded is said by its own line, which names it and why: the sheet adds none.
     if (mImgPath != L"td/")
-    {
         mTexture = loadTexture(mImgPath, nullptr);
-        if (mTexture == nullptr)
-            base::LogMessage(*base::MainLog::Instance(), L"Sprite sheet picture '%s' cannot be loaded.\n") %
-                mImgPath;
-    }
 }
 
 TDSpriteSheet::TDSpriteSheet(const std::wstring& path) : mPsdPath(path)

@@ -3,9 +3,12 @@
 #include "Source/TD/Sprites/TDResources.h"
 #include "Source/TD/Sprites/TDSpriteSheet.h"
 #include "Source/TD/Sprites/TDTestSupport.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
+
+#include <algorithm>
 
 using tdtest::FixtureLayer;
 
@@ -185,4 +188,32 @@ TEST_F(SpriteSheets, DocumentGroupsAndAMissingDocument)
     res->clear();
     EXPECT_TRUE(res->getSheets().empty());
     EXPECT_EQ(res->findSheet(L"td/units/boss"), nullptr);
+}
+
+// A sheet's picture that cannot be loaded is said by the picture's own line, which names it and why; the
+// sheet adds none, and leaves its texture empty.
+TEST_F(SpriteSheets, APictureThatCannotBeLoadedIsOneLine)
+{
+    tdtest::WriteDds(mRoot / "td/pics/wide.dds", 16385, 1);
+    struct Case
+    {
+        const char* element;
+        const wchar_t* logged;
+    };
+    const Case cases[] = {
+        {"<unit img=\"pics/absent\"/>", L"Image 'td/pics/absent' cannot be loaded: no such file.\n"},
+        {"<unit img=\"pics/wide\"/>", L"Image 'td/pics/wide' cannot be loaded: 16385 x 1 pixels is beyond"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.element);
+        basetest::LogCapture::Reset();
+        TDSpriteSheet* sheet = FromElement(c.element);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->mTexture, nullptr);
+        EXPECT_EQ(std::count(basetest::LogCapture::Text().begin(), basetest::LogCapture::Text().end(), L'\n'),
+                  1)
+            << basetest::LogCapture::Text();
+        EXPECT_EQ(basetest::LogCapture::CountLines(c.logged), 1) << basetest::LogCapture::Text();
+    }
 }
