@@ -35,4 +35,12 @@ const ImageRefusals::Found* ImageRefusals::Find(const std::wstring& key) const
     return it != mRefused.end() ? &it->second : nullptr;
 }
 
+bool ImageRefusals::Refuse(const std::wstring& key, const Found& found)
+{
+    const Found* before = Find(key);
+    const bool said = before && *before == found;
+    Remember(key, found);
+    return !said;
+}
+
 } // namespace render

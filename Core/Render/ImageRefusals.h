@@ -36,6 +36,9 @@ public:
     // What the refused load of a file (or name) found, or null when it was not refused.
     const Found* Find(const std::wstring& key) const;
     void Remember(const std::wstring& key, const Found& found) { mRefused[key] = found; }
+    // Remembers the refusal of what a load found; whether it is to be said: false when the same was refused
+    // before.
+    bool Refuse(const std::wstring& key, const Found& found);
     void Forget(const std::wstring& key) { mRefused.erase(key); }
 
 private:

@@ -3,6 +3,7 @@
 #include "Core/Base/Log.h"
 #include "Core/Base/Paths.h"
 #include "Core/Base/Stream.h"
+#include "Core/Base/StreamCreator.h"
 #include "Core/File/Extensions.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
@@ -109,13 +110,34 @@ VNResultEnum ResourceTexture::DoLoad()
 
 VNResultEnum ResourceTexture::Refuse(base::Stream* found, std::wstring why)
 {
-    render::ImageRefusals& refusals = mRender->GetImageRefusals();
-    const render::ImageRefusals::Found now = render::ImageRefusals::Of(found);
-    const render::ImageRefusals::Found* before = refusals.Find(mRefusalKey);
-    mRefusalSaid = before && *before == now;
-    refusals.Remember(mRefusalKey, now);
+    mRefusalSaid = !mRender->GetImageRefusals().Refuse(mRefusalKey, render::ImageRefusals::Of(found));
     mRefusal = std::move(why);
     return VN_FAIL;
+}
+
+render::Texture::DecodeFailed ResourceTexture::RefusedByDecode(const file::FileInfo& found,
+                                                               base::Stream* stream) const
+{
+    // The bytes are read again only if the decode fails: a container's creator opens them later, even once
+    // the container is gone; without one they are taken now.
+    std::shared_ptr<base::StreamCreator> bytes(found.container->OpenStreamCreator(found.path));
+    const render::ImageRefusals::Found atLoad =
+        bytes ? render::ImageRefusals::Found() : render::ImageRefusals::Of(stream);
+    return [key = mRefusalKey, name = GetName(), bytes, atLoad](render::Texture& texture)
+    {
+        render::ImageRefusals::Found found = atLoad;
+        if (bytes)
+        {
+            base::Stream* opened = nullptr;
+            const std::unique_ptr<base::Stream> reopened(bytes->Create(&opened) == VN_OK ? opened : nullptr);
+            found = render::ImageRefusals::Of(reopened.get());
+        }
+        // Refused as at a load: said once, and the picture's later loads are refused without a word.
+        render::Render* render = texture.GetRender();
+        if (!render || render->GetImageRefusals().Refuse(key, found))
+            base::LogMessage(*base::MainLog::Instance(), L"Image '%s' cannot be loaded: %s.\n") % name %
+                L"its pixels cannot be decoded";
+    };
 }
 
 VNResultEnum ResourceTexture::LoadImage()
@@ -202,9 +224,10 @@ VNResultEnum ResourceTexture::LoadImage()
     if (!texture)
         return VN_FAIL;
     // Decoders that allow it finish on the texture fill queue, so a start need not wait for every picture.
-    const VNResultEnum r = mRender->FillsTexturesLater() && data->CanCopyOffThread()
-                               ? texture->CreateFromImageLater(std::move(data), GetName())
-                               : texture->CreateFromImage(data.get());
+    const VNResultEnum r =
+        mRender->FillsTexturesLater() && data->CanCopyOffThread()
+            ? texture->CreateFromImageLater(std::move(data), GetName(), RefusedByDecode(*found, stream.get()))
+            : texture->CreateFromImage(data.get());
     if (r != VN_OK)
     {
         delete texture;

@@ -2,6 +2,7 @@
 
 #include "Core/Base/ImageInfo.h"
 #include "Core/Base/Result.h"
+#include "Core/Render/Texture.h"
 #include "Core/Resource/CountedHandle.h"
 #include "Core/Resource/Resource.h"
 
@@ -13,13 +14,13 @@ class Stream;
 }
 namespace file
 {
+class FileInfo;
 class ImageContainer;
-}
+} // namespace file
 
 namespace render
 {
 class Render;
-class Texture;
 } // namespace render
 
 namespace resource
@@ -53,6 +54,9 @@ protected:
     // Refuses the load for why, with what was found (the stream's bytes; null: nothing); the renderer
     // remembers it, and a refusal it remembers finding the same is not said again.
     VNResultEnum Refuse(base::Stream* found, std::wstring why);
+    // What the texture is told when its decode, left for later, fails: the picture is refused as at its
+    // load (found, read from stream), and said once.
+    render::Texture::DecodeFailed RefusedByDecode(const file::FileInfo& found, base::Stream* stream) const;
 
     CountedHandle<ResourceTexture> mAtlas;
     render::Render* mRender = nullptr;

@@ -109,7 +109,8 @@ VNResultEnum Texture::CreateFromImage(ImageData* image)
     return VN_OK;
 }
 
-VNResultEnum Texture::CreateFromImageLater(std::unique_ptr<ImageData> image, const std::wstring& name)
+VNResultEnum Texture::CreateFromImageLater(std::unique_ptr<ImageData> image, const std::wstring& name,
+                                           DecodeFailed failed)
 {
     if (!image || image->GetWidth() <= 0 || image->GetHeight() <= 0 || mFillPending)
         return VN_FAIL;
@@ -126,7 +127,7 @@ VNResultEnum Texture::CreateFromImageLater(std::unique_ptr<ImageData> image, con
     mHeight = height;
     mFillPending = true;
     TextureFills::Instance().Defer(this, std::move(image), compression, TextureRowPitch(width, compression),
-                                   static_cast<uint32_t>(size), name);
+                                   static_cast<uint32_t>(size), name, std::move(failed));
     return VN_OK;
 }
 

@@ -3,6 +3,7 @@
 #include "Core/Base/Result.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,9 +42,13 @@ public:
 
     // Filled from a decoded image with its hit mask.
     virtual VNResultEnum CreateFromImage(ImageData* image);
+    // Told on the main thread, in place of the log line naming the picture, that the decode left for later
+    // failed: the texture's owner says so, or knows it has said so already.
+    using DecodeFailed = std::function<void(Texture&)>;
     // Takes the size now and leaves the decoding to TextureFills (the decoder must allow other threads); the
     // texture is filled at the latest when it is first drawn or hit-tested. The name is for the log.
-    VNResultEnum CreateFromImageLater(std::unique_ptr<ImageData> image, const std::wstring& name);
+    VNResultEnum CreateFromImageLater(std::unique_ptr<ImageData> image, const std::wstring& name,
+                                      DecodeFailed failed = nullptr);
     // Fills the texture now when its decoding was left for later (main thread).
     void EnsureFilled() const;
     virtual VNResultEnum CreateRenderTarget(uint32_t width, uint32_t height) = 0;

@@ -34,6 +34,7 @@ struct Fill
     uint32_t pitch = 0;
     uint32_t size = 0;
     std::wstring name;
+    Texture::DecodeFailed failed;
     Step step = Step::Queued;
     std::unique_ptr<uint8_t[]> pixels;
     HitMask mask;
@@ -123,7 +124,8 @@ void TextureFills::Stop()
 }
 
 void TextureFills::Defer(Texture* texture, std::unique_ptr<ImageData> image, int32_t compression,
-                         uint32_t pitch, uint32_t size, const std::wstring& name)
+                         uint32_t pitch, uint32_t size, const std::wstring& name,
+                         Texture::DecodeFailed failed)
 {
     auto fill = std::make_shared<Fill>();
     fill->image = std::move(image);
@@ -131,6 +133,7 @@ void TextureFills::Defer(Texture* texture, std::unique_ptr<ImageData> image, int
     fill->pitch = pitch;
     fill->size = size;
     fill->name = name;
+    fill->failed = std::move(failed);
     {
         std::lock_guard lock(mState->mutex);
         mState->fills[texture] = std::move(fill);
@@ -170,7 +173,10 @@ VNResultEnum TextureFills::Complete(Texture* texture)
         texture->mHitBits = fill->mask.Take();
         return result;
     }
-    base::LogMessage(*base::MainLog::Instance(), L"Image '%s' cannot be loaded.\n") % fill->name;
+    if (fill->result != VN_OK && fill->failed)
+        fill->failed(*texture);
+    else
+        base::LogMessage(*base::MainLog::Instance(), L"Image '%s' cannot be loaded.\n") % fill->name;
     // Its load has passed, so the texture is drawn: one transparent pixel stands in, so that nothing shows
     // (a texture without storage samples as opaque black) and nothing is hit. Damaged image data gets here
     // (the load reads no more than the header and the checksums, so that each picture is inflated once), and

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Base/Result.h"
+#include "Core/Render/Texture.h"
 
 #include <memory>
 #include <string>
@@ -9,7 +10,6 @@ namespace render
 {
 
 class ImageData;
-class Texture;
 
 // Decodes the pixels of textures whose decoder may run on any thread (ImageData::CanCopyOffThread) on worker
 // threads, so a start shows its first frame before every sprite sheet is decoded. The workers begin after the
@@ -29,9 +29,9 @@ public:
     TextureFills& operator=(const TextureFills&) = delete;
 
     // Queues the decode of the texture's top level (pitch and size of that level in bytes); the name is for
-    // the log line of a decode that fails.
+    // the log line of a decode that fails, unless failed is given, which is told instead.
     void Defer(Texture* texture, std::unique_ptr<ImageData> image, int32_t compression, uint32_t pitch,
-               uint32_t size, const std::wstring& name);
+               uint32_t size, const std::wstring& name, Texture::DecodeFailed failed = nullptr);
     // Main thread: the texture's decode is finished (here, when no worker had taken it) and the texture
     // filled.
     VNResultEnum Complete(Texture* texture);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <cwchar>
 #include <memory>
 #include <string>
@@ -342,5 +343,97 @@ TEST_F(ResourceTextureTest, APictureMendedIsLoadedAndANewFaultSaid)
         EXPECT_EQ(t->Load() == VN_OK, step.loads);
         EXPECT_EQ(t->GetDeviceTexture() != nullptr, step.loads);
         EXPECT_EQ(LogLines::CountLines(L"Image 'td/pic'"), step.lines) << LogLines::Text();
+    }
+}
+
+namespace
+{
+// A recording back end that leaves the decode of pictures for later, as the GL one does.
+class DecodingLaterRender : public render::RecordingRender
+{
+public:
+    bool FillsTexturesLater() const override { return true; }
+};
+
+// A PNG whose chunks are whole and pass their checksums, but whose compressed pixels are no deflate data:
+// its load passes, its decode fails.
+std::string PixelsDamaged(std::vector<uint8_t> png)
+{
+    for (size_t at = 8; at + 12 <= png.size();)
+    {
+        const uint32_t length = static_cast<uint32_t>(png[at]) << 24 |
+                                static_cast<uint32_t>(png[at + 1]) << 16 |
+                                static_cast<uint32_t>(png[at + 2]) << 8 | png[at + 3];
+        if (std::memcmp(png.data() + at + 4, "IDAT", 4) == 0)
+        {
+            // Past the two bytes of the stream's header, every block is of the reserved kind.
+            for (size_t i = at + 8 + 2; i < at + 8 + length; ++i)
+                png[i] = 0xFF;
+            const auto crc = static_cast<uint32_t>(crc32(0, png.data() + at + 4, length + 4));
+            for (int i = 0; i < 4; ++i)
+                png[at + 8 + length + static_cast<size_t>(i)] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+            break;
+        }
+        at += 12 + static_cast<size_t>(length);
+    }
+    return Str(png);
+}
+} // namespace
+
+// A picture whose pixels are found damaged only when its texture is filled, after its load passed, is refused
+// as at a load: said once, with why, however many textures were made of it meanwhile; its later loads (a
+// level started anew) are refused without a word and draw nothing. A file changed since is tried again.
+TEST_F(ResourceTextureTest, APictureFoundDamagedByItsLaterDecodeIsSaidOnce)
+{
+    DecodingLaterRender later;
+    render::RenderInitParam param;
+    param.mWidth = 64;
+    param.mHeight = 64;
+    ASSERT_EQ(later.InitRender(nullptr, param), VN_OK);
+    const std::string damaged = PixelsDamaged(render::test::MakeBlankPNG(64, 64));
+    const std::string damagedOtherwise = PixelsDamaged(render::test::MakeBlankPNG(32, 32));
+    const std::string sound = Str(render::test::MakeBlankPNG(16, 16));
+    ASSERT_NE(damaged, damagedOtherwise);
+    struct Step
+    {
+        const std::string* bytes;
+        // Names of the picture loaded side by side before any is drawn.
+        std::vector<const wchar_t*> names;
+        bool loads;
+        int lines; // lines naming the picture so far
+    };
+    const Step steps[] = {
+        {&damaged, {L"td/pic"}, true, 1},
+        {&damaged, {L"td/pic"}, false, 1},
+        {&damaged, {L"td/pic", L"td/pic.png"}, false, 1},
+        {&damagedOtherwise, {L"td/pic"}, true, 2},
+        {&damagedOtherwise, {L"td/pic"}, false, 2},
+        {&sound, {L"td/pic"}, true, 2},
+        {&damaged, {L"td/pic", L"td/pic.png"}, true, 3},
+        {&damaged, {L"td/pic"}, false, 3},
+    };
+    LogLines::Reset();
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(testing::Message() << "step " << &step - steps);
+        filetest::WriteBytes("td/pic.png", *step.bytes);
+        std::vector<CountedHandle<ResourceTexture>> loaded;
+        for (const wchar_t* name : step.names)
+        {
+            auto t = resource::ResourceManager::Instance()->Get<ResourceTexture>(name);
+            t->SetRender(&later);
+            EXPECT_EQ(t->Load() == VN_OK, step.loads);
+            loaded.push_back(t);
+        }
+        for (const CountedHandle<ResourceTexture>& t : loaded)
+        {
+            render::Texture* device = t->GetDeviceTexture();
+            EXPECT_EQ(device != nullptr, step.loads);
+            if (device)
+                device->EnsureFilled(); // as its first draw does
+        }
+        EXPECT_EQ(LogLines::CountLines(L"Image 'td/pic"), step.lines) << LogLines::Text();
+        EXPECT_EQ(LogLines::CountLines(L"cannot be loaded: its pixels cannot be decoded.\n"), step.lines)
+            << LogLines::Text();
     }
 }

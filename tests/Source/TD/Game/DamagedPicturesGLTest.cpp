@@ -2,11 +2,11 @@
 // worker threads): PNGs whose chunks are whole and pass their checksums but whose compressed pixels are
 // damaged, and one of 16384 x 16384 pixels, beyond what the renderer takes. The screen shows the same frame
 // as with the picture missing: nothing where the picture would be, never a black box. The log names the
-// picture. A damaged PNG is found out by its decode, which runs on a worker after the load: its line comes
-// once the texture is filled (the test plays on until no decode is pending), and the other lines are the
-// missing picture's. The picture too large is refused from its header at its load: the same lines in the
-// same order as when it is missing (the picture's, once, with the reason, and its owner's). The frames are
-// kept as damaged_*.png in the test's build folder.
+// picture once, though a level is started three times. A damaged PNG is found out by its decode, which runs
+// on a worker after the load: its line comes once the texture is filled (the test plays on until no decode
+// is pending), and the other lines are the missing picture's. The picture too large is refused from its
+// header at its load: the same lines in the same order as when it is missing (the picture's, with the
+// reason, and its owner's). The frames are kept as damaged_*.png in the test's build folder.
 #include "Core/Base/MemoryStream.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/Render/HitMask.h"
@@ -138,7 +138,16 @@ struct GameRun
     size_t pending = 0;
 };
 
-// Starts the game (to the main menu, or into the first level) and keeps the log and the frame.
+// A picture that fails its decode is named when its texture is filled, after a present that follows the
+// worker's decode: plays on until every decode is through.
+void settle(GameHarness& harness)
+{
+    for (int frame = 0; frame < 600 && render::TextureFills::Instance().GetPendingCount() > 0; ++frame)
+        harness.step();
+}
+
+// Starts the game (to the main menu, or into the first level, then the second and the first again) and
+// keeps the log and the frame.
 GameRun play(bool inLevel)
 {
     GameRun run;
@@ -147,13 +156,19 @@ GameRun play(bool inLevel)
     if (!harness.start(inLevel ? GameHarness::Opening::FirstLevel : GameHarness::Opening::Splash))
         return run;
     if (inLevel)
+    {
         harness.step(60);
+        // Each level start loads its pictures afresh.
+        for (const int level : {1, 0})
+        {
+            settle(harness);
+            harness.loadLevel(kModeNormal, 0, level);
+            harness.step(60);
+        }
+    }
     else
         toMainMenu(harness);
-    // A picture that fails its decode is named when its texture is filled, after a present that follows the
-    // worker's decode: play on until every decode is through.
-    for (int frame = 0; frame < 600 && render::TextureFills::Instance().GetPendingCount() > 0; ++frame)
-        harness.step();
+    settle(harness);
     run.pending = render::TextureFills::Instance().GetPendingCount();
     run.picture = tdtest::takePicture(harness);
     run.log = LogCapture::Text();
@@ -248,9 +263,9 @@ TEST(DamagedPicturesGL, ShowAsIfMissingAndAreNamedInTheLog)
         withDamage.picture.save(std::string(CORV_SHOT_DIR) + "/" + slug + ".png");
         missing.picture.save(std::string(CORV_SHOT_DIR) + "/" + slug + "_missing.png");
 
-        // Lines name the picture. Refused at its load, it is named once (an atlas too, whatever the frames cut
-        // from it), and both runs log the same lines; failed in its decode, it is named by each texture made
-        // of it, and every other line is one of the missing picture's.
+        // Lines name the picture, once, however many level starts asked for it (an atlas too, whatever the
+        // frames cut from it). Refused at its load, both runs log the same lines; failed in its decode, every
+        // other line is one of the missing picture's.
         const std::wstring name = base::ToWide(damage.picture, base::kEncodingUtf8);
         const std::wstring file = name.substr(name.rfind(L'/') + 1, name.size() - name.rfind(L'/') - 5);
         const std::vector<std::wstring> lines = pictureLines(withDamage.log);
@@ -266,10 +281,7 @@ TEST(DamagedPicturesGL, ShowAsIfMissingAndAreNamedInTheLog)
             else
                 EXPECT_TRUE(known.count(line)) << "not logged for the missing picture: " << line;
         }
-        if (damage.refusedAtLoad)
-            EXPECT_EQ(naming, 1) << withDamage.log;
-        else
-            EXPECT_GE(naming, 1) << withDamage.log;
+        EXPECT_EQ(naming, 1) << withDamage.log;
         for (const std::wstring& owner : damage.logged)
             EXPECT_NE(withDamage.log.find(owner), std::wstring::npos) << withDamage.log;
         EXPECT_LT(tdtest::differingShare(withDamage.picture, missing.picture), 0.002) << slug;

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <cctype>
 #include <fstream>
 #include <functional>
@@ -98,6 +100,30 @@ auto copyOf(const char* file)
 auto becomes(const std::string& whole)
 {
     return [whole](const std::string&) { return std::optional<std::string>(whole); };
+}
+
+// The PNG with its first image data chunk's compressed pixels (past the stream's header) overwritten, and the
+// chunk's checksum made right again: every chunk whole, the pixels no deflate data.
+std::optional<std::string> pixelsDamaged(std::string png)
+{
+    for (size_t at = 8; at + 12 <= png.size();)
+    {
+        const auto byte = [&png](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(png[i])); };
+        const uint32_t length = byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+        if (png.compare(at + 4, 4, "IDAT") == 0)
+        {
+            for (size_t i = at + 8 + 2; i < at + 8 + length; ++i)
+                png[i] = static_cast<char>(0xFF);
+            const auto crc = static_cast<uint32_t>(
+                crc32(0, reinterpret_cast<const Bytef*>(png.data() + at + 4), static_cast<uInt>(length + 4)));
+            for (int i = 0; i < 4; ++i)
+                png[at + 8 + length + static_cast<size_t>(i)] = static_cast<char>(crc >> (24 - 8 * i));
+            return png;
+        }
+        at += 12 + static_cast<size_t>(length);
+    }
+    ADD_FAILURE() << "no image data chunk";
+    return png;
 }
 
 // Every match of the pattern replaced.
@@ -341,6 +367,13 @@ const std::vector<Damage>& damages()
          .edit = [](const std::string& text)
          { return std::optional<std::string>(text.substr(0, text.find("IDAT") - 4)); },
          .logged = L"cannot be loaded: the file is damaged",
+         .atStart = true,
+         .picture = true},
+        // Whole and passing its checksums, so found out only when its pixels are decoded.
+        {.name = "a dart atlas whose pixels are damaged",
+         .file = kDartAtlas,
+         .edit = pixelsDamaged,
+         .logged = L"cannot be loaded: its pixels cannot be decoded",
          .atStart = true,
          .picture = true},
         // Level 1-1's ground is loaded again at each start of the level.
