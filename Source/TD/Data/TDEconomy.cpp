@@ -48,8 +48,10 @@ void TDEconomy::addMoney(int amount)
 
 void TDEconomy::addGems(int amount)
 {
-    mGems = add(mGems, amount);
-    mGemsGained = add(mGemsGained, amount);
+    // The profile keeps no more than kMaxGems; the purse holds what is kept, and counts as gained only that.
+    const int before = mGems;
+    mGems = std::min(add(mGems, amount), kMaxGems);
+    mGemsGained = add(mGemsGained, subtract(mGems, before));
     gemsChanged();
 }
 

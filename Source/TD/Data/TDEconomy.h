@@ -28,7 +28,8 @@ public:
     void setProfile(TDProfile* profile) { mProfile = profile; }
 
     void addMoney(int amount);
-    // Also counted as gained this level and stored in the profile.
+    // Also counted as gained this level and stored in the profile; never past kMaxGems (what is gained is
+    // what the purse really took).
     void addGems(int amount);
     // Pays a kill (see comboBonus for what an ending combo adds). The position is where the combo's notice
     // would stand.

@@ -6,6 +6,7 @@
 #include "Core/File/UserDataFileContainer.h"
 #include "Source/TD/Data/TDEpisodeTable.h"
 #include "Source/TD/Data/TDLevelCursor.h"
+#include "Source/TD/Data/TDRules.h"
 #include "Source/TD/Data/TDUpgradeList.h"
 #include "Source/TD/Data/TDUtil.h"
 

@@ -15,6 +15,10 @@ int killReward(float cost, float enemyCostBonus, float rangeBonus);
 // kill (or none) pays nothing.
 int comboBonus(int count);
 
+// The most gems a player holds: the purse never counts past it and the profile never stores more, so the
+// counter shows what is kept.
+constexpr int kMaxGems = 9999999;
+
 // Stars of a finished level by the share of lives kept: 3 for all of them, 2 from half, 1 for any, else 0.
 int starsForLives(float lives, float maxLives);
 

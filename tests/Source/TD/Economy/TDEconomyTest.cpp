@@ -2,6 +2,7 @@
 
 #include "Source/TD/Data/TDEpisodeTable.h"
 #include "Source/TD/Data/TDProfile.h"
+#include "Source/TD/Data/TDRules.h"
 #include "Source/TD/TDTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -137,5 +138,43 @@ TEST_F(EconomyProfileTest, GemChangesAreStoredInTheProfileAtOnce)
     EXPECT_NE(ReadProfiles().find("<gems amount=\"100\"/>"), std::string::npos) << ReadProfiles();
     economy.spendGems(40);
     EXPECT_NE(ReadProfiles().find("<gems amount=\"60\"/>"), std::string::npos) << ReadProfiles();
+}
+
+// The counter shows only gems the profile keeps: the purse stops at the same limit the profile stores, and
+// what it could not take is not counted as gained.
+TEST_F(EconomyProfileTest, GemsStopAtTheLimitTheProfileKeeps)
+{
+    struct Case
+    {
+        const char* what;
+        int held;
+        int added;
+        int shown;
+        int gained;
+    };
+    const Case cases[] = {
+        {"well below", 500, 100, 600, 100},
+        {"up to the limit", kMaxGems - 9, 100, kMaxGems, 9},
+        {"a gem pack at the limit", kMaxGems, 3125, kMaxGems, 0},
+        {"past the int range", kMaxGems, 2147483647, kMaxGems, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        file::Profiles::Instance()->Load();
+        tdtest::Cursor cursor;
+        TDEpisodeTable episodes;
+        TDProfile profile(cursor, episodes);
+        TDEconomy economy;
+        economy.setProfile(&profile);
+        profile.setGems(c.held);
+        economy.mGems = profile.getGems();
+        economy.addGems(c.added);
+        EXPECT_EQ(economy.mGems, c.shown);
+        EXPECT_EQ(economy.mGemsGained, c.gained);
+        file::Profiles::Instance()->Load(); // what the next run finds
+        TDProfile stored(cursor, episodes);
+        EXPECT_EQ(stored.getGems(), economy.mGems) << "the counter showed what is kept";
+    }
 }
 } // namespace

@@ -1,9 +1,11 @@
 #include "Source/TD/Data/TDProfile.h"
 
 #include "Source/TD/Data/TDEpisodeTable.h"
+#include "Source/TD/Data/TDRules.h"
 #include "Source/TD/Data/TDUpgradeList.h"
 #include "Source/TD/TDTestUtil.h"
 
+#include "Core/Base/TextEncoding.h"
 #include "Core/File/AtomicFile.h"
 
 #include <gtest/gtest.h>
@@ -306,9 +308,9 @@ TEST_F(ProfileTest, StoredNumbersOutOfRangeAreClampedWithALogLine)
     EXPECT_EQ(tdtest::LogCapture::CountLines(L"Profiles file '"), 6) << tdtest::LogCapture::Text();
     for (const Case& c : cases)
         EXPECT_EQ(tdtest::LogCapture::CountLines(c.logged), 1) << tdtest::LogCapture::Text();
-    EXPECT_EQ(profile->getGems(), TDProfile::kMaxGems);
+    EXPECT_EQ(profile->getGems(), kMaxGems);
     profile->addGems(13);
-    EXPECT_EQ(profile->getGems(), TDProfile::kMaxGems) << "the most a player can hold";
+    EXPECT_EQ(profile->getGems(), kMaxGems) << "the most a player can hold";
     const TDLevelResult first = profile->getLevelResult(0, 0, kModeNormal);
     EXPECT_EQ(first.stars, 3);
     EXPECT_EQ(first.kills, 0);
