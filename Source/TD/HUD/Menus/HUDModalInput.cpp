@@ -32,9 +32,10 @@ HUDModalInput::HUDModalInput() : HUDModalMessage(NoMessage{})
 {
     TDMap* map = Game::GetMap();
     const int state = map != nullptr ? map->mState : -1;
+    // Counted over every profile of the store, the first (unnamed) one a new file starts with included.
     if (state == kStateNewProfileName && map->mProfile)
         mText = LocalStrings::Instance()->get(L"default_player") +
-                std::to_wstring(map->mProfile->getUserProfileNames().size());
+                std::to_wstring(map->mProfile->getProfileCount());
     else if (state == kStateRenameProfile && map->mProfile)
         mText = map->mProfile->getCurrentName();
     // The starting text obeys the same rule as typed text.

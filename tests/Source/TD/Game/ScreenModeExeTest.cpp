@@ -210,7 +210,8 @@ TEST_P(ScreenModeExe, ANewPlayersNameKeepsTheScreenModeAndTheGameDrawing)
         const std::string profiles = player->profiles();
         EXPECT_EQ(log.find("PrepareSwitchScreenMode()"), std::string::npos) << log;
         EXPECT_EQ(log.find("LostDevice()"), std::string::npos) << log;
-        const size_t anna = profiles.find("name=\"Player0anna\"");
+        // The offered name counts every profile of the store, the unnamed one included.
+        const size_t anna = profiles.find("name=\"Player1anna\"");
         ASSERT_NE(anna, std::string::npos) << profiles;
         const size_t end = profiles.find("</Profile>", anna);
         EXPECT_NE(profiles.substr(anna, end - anna).find(windowed ? "<fs v=\"false\"/>" : "<fs v=\"true\"/>"),

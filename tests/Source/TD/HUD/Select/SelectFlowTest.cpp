@@ -75,9 +75,11 @@ protected:
 
 TEST_F(NameInput, TypingKeepsSixteenCharactersOfLettersAndDigitsAndShowsOkForANewName)
 {
+    ASSERT_EQ(file::Profiles::Instance()->GetNames().size(), 1u) << "a new file holds its default profile";
     HUDModalInput* input = openNewProfileInput(L"");
     ASSERT_NE(input, nullptr);
-    EXPECT_EQ(input->mText, text(L"default_player") + L"0") << "no profile yet";
+    EXPECT_EQ(input->mText, text(L"default_player") + L"1")
+        << "no player yet: the store holds its first profile";
     EXPECT_EQ(mMap->mTypedName, input->mText);
     EXPECT_TRUE(okShown(input));
 
@@ -115,9 +117,10 @@ TEST_F(NameInput, AnExistingNameHidesOkCaseIncluded)
     createProfile(L"Ada");
     createProfile(L"Bob");
     ASSERT_EQ(profileNames(), (std::vector<std::wstring>{L"Ada", L"Bob"}));
+    ASSERT_EQ(file::Profiles::Instance()->GetNames().size(), 3u) << "the default profile, Ada and Bob";
     HUDModalInput* input = openNewProfileInput(L"");
     ASSERT_NE(input, nullptr);
-    EXPECT_EQ(input->mText, text(L"default_player") + L"2");
+    EXPECT_EQ(input->mText, text(L"default_player") + L"3") << "the first profile, Ada and Bob";
     struct Case
     {
         std::wstring name;
