@@ -123,41 +123,100 @@ void TDProfile::clampStoredValues()
     if (!root)
         return;
     const std::wstring file = file::UserDataFileContainer::Instance()->GetPath() + file::Profiles::kFileName;
-    const auto clampValue =
-        [&](XMLElement* e, const char* name, int low, int high, const std::wstring& player)
+    std::wstring player;
+    // One line per value: where it stands, what it was, its range and what became of it.
+    const auto report = [&](const XMLElement* e, const char* name, const char* text, const std::wstring& low,
+                            const std::wstring& high, const std::wstring& outcome)
     {
-        const char* text = e->Attribute(name);
-        if (!text)
-            return;
-        // Read wide, so a value past the int range is seen as such and not as its saturation.
-        char* end = nullptr;
-        const long long value = std::strtoll(text, &end, 10);
-        if (end != text && value >= low && value <= high)
-            return;
-        // Text reads as 0 anyway; it is written as the 0 it stands for.
-        const int clamped = end == text ? 0 : static_cast<int>(std::clamp<long long>(value, low, high));
         base::LogMessage(*base::MainLog::Instance(),
-                         L"Profiles file '%s': line %d: player \"%s\": %s \"%s\" is out of range (%d to %d); "
-                         L"it is %d now.\n") %
+                         L"Profiles file '%s': line %d: player \"%s\": %s \"%s\" is out of range (%s to %s); "
+                         L"%s.\n") %
             file % e->GetLineNum() % player %
             base::ToWide(std::string(e->Name()) + " " + name, base::kEncodingUtf8) %
-            base::ToWide(text, base::kEncodingUtf8) % low % high % clamped;
+            base::ToWide(text, base::kEncodingUtf8) % low % high % outcome;
+    };
+    // The stored int when it lies in [low, high]; nothing for text or a value past it (read wide, so a value
+    // past the int range is seen as such and not as its saturation).
+    const auto inRange = [](const char* text, long long low, long long high, long long* value)
+    {
+        char* end = nullptr;
+        *value = std::strtoll(text, &end, 10);
+        return end != text && *value >= low && *value <= high;
+    };
+    // A count or amount out of range becomes the nearest sound one (text the 0 it reads as); a choice, such
+    // as the mode, becomes its default.
+    const auto clampInt =
+        [&](XMLElement* e, const char* name, int low, int high, const int* fallback = nullptr)
+    {
+        const char* text = e->Attribute(name);
+        long long value = 0;
+        if (!text || inRange(text, low, high, &value))
+            return;
+        const int clamped = fallback ? *fallback : static_cast<int>(std::clamp<long long>(value, low, high));
+        report(e, name, text, std::to_wstring(low), std::to_wstring(high),
+               L"it is " + std::to_wstring(clamped) + L" now");
         e->SetAttribute(name, clamped);
+    };
+    const auto clampVolume = [&](XMLElement* e)
+    {
+        const char* text = e ? e->Attribute("v") : nullptr;
+        float value = 0.0f;
+        const bool number = text && readLeadingFloat(text, &value);
+        if (!text || (number && value >= 0.0f && value <= 1.0f))
+            return;
+        const float clamped = number ? std::clamp(value, 0.0f, 1.0f) : 0.0f;
+        report(e, "v", text, L"0", L"1", clamped == 0.0f ? L"it is 0 now" : L"it is 1 now");
+        e->SetAttribute("v", clamped);
     };
     for (XMLElement* profile = root->FirstChildElement("Profile"); profile;
          profile = profile->NextSiblingElement("Profile"))
     {
         const char* named = profile->Attribute("name");
-        const std::wstring player = base::ToWide(named ? named : "", base::kEncodingUtf8);
+        player = base::ToWide(named ? named : "", base::kEncodingUtf8);
+        clampInt(profile, "lastEpisode", 0, TDEpisodeTable::kMaxEpisodes - 1);
         if (XMLElement* gems = profile->FirstChildElement("gems"))
-            clampValue(gems, "amount", 0, kMaxGems, player);
-        XMLElement* levels = profile->FirstChildElement("levels");
-        for (XMLElement* level = levels ? levels->FirstChildElement("level") : nullptr; level;
-             level = level->NextSiblingElement("level"))
+            clampInt(gems, "amount", 0, kMaxGems);
+        if (XMLElement* mode = profile->FirstChildElement("mode"))
         {
-            clampValue(level, "stars", 0, 3, player);
-            for (const char* count : {"kills", "combo", "healthBonus", "gems", "high"})
-                clampValue(level, count, 0, kMaxCount, player);
+            const int easy = kModeEasy;
+            clampInt(mode, "v", kModeEasy, kModeHardcore, &easy);
+        }
+        clampVolume(profile->FirstChildElement("music"));
+        clampVolume(profile->FirstChildElement("sound"));
+        XMLElement* levels = profile->FirstChildElement("levels");
+        for (XMLElement* level = levels ? levels->FirstChildElement("level") : nullptr; level;)
+        {
+            XMLElement* next = level->NextSiblingElement("level");
+            // A level no campaign can have (its stars would open episodes) is dropped, with the first value
+            // that places it outside.
+            const struct
+            {
+                const char* name;
+                int high;
+            } places[] = {{"episode", TDEpisodeTable::kMaxEpisodes - 1},
+                          {"n", TDEpisodeTable::kMaxLevelCount - 1},
+                          {"mode", kModeHardcore}};
+            bool dropped = false;
+            for (const auto& place : places)
+            {
+                const char* text = level->Attribute(place.name);
+                long long value = 0;
+                if (!text || inRange(text, 0, place.high, &value))
+                    continue;
+                report(level, place.name, text, L"0", std::to_wstring(place.high),
+                       L"the level is dropped (stars: " + std::to_wstring(clampStars(intOf(level, "stars"))) +
+                           L")");
+                levels->DeleteChild(level);
+                dropped = true;
+                break;
+            }
+            if (!dropped)
+            {
+                clampInt(level, "stars", 0, 3);
+                for (const char* count : {"kills", "combo", "healthBonus", "gems", "high"})
+                    clampInt(level, count, 0, kMaxCount);
+            }
+            level = next;
         }
     }
 }
@@ -346,8 +405,17 @@ int TDProfile::getStars(int episode)
     for (const XMLElement* e = levels ? levels->FirstChildElement("level") : nullptr; e;
          e = e->NextSiblingElement("level"))
     {
-        if (episode == -1 || intOf(e, "episode") == episode)
-            sum += clampStars(intOf(e, "stars"));
+        const int at = intOf(e, "episode");
+        if (episode != -1 && at != episode)
+            continue;
+        // Only levels the campaign has count: a record of another data set, or a damaged one, opens nothing.
+        const int mode = intOf(e, "mode");
+        const int count =
+            mode == kModeHardcore ? mEpisodes.getHardcoreLevelCount(at) : mEpisodes.getLevelCount(at);
+        const int level = intOf(e, "n");
+        if (mode < kModeEasy || mode > kModeHardcore || level < 0 || level >= count)
+            continue;
+        sum += clampStars(intOf(e, "stars"));
     }
     return saturate(sum);
 }

@@ -42,8 +42,8 @@ protected:
 // level results per episode, level and mode, gems, the chosen mode, volumes, the full-screen wish, what the
 // player has been shown, the tutorial's state, bought upgrades and build spots. Every setter saves the file
 // at once; a getter creates a missing element with its default in memory and leaves saving to the next
-// save. Values a hand-edited file holds out of range read as the nearest sound value (stars 0-3, gems and
-// volumes never negative).
+// save. Values a hand-edited file holds out of range are brought into range when the accessor is made, each
+// with a log line (clampStoredValues).
 class TDProfile
 {
 public:
@@ -70,10 +70,11 @@ public:
     // player always among them (in the last row when the file order would leave them out).
     std::vector<std::wstring> getListedNames(std::size_t rows) const;
     // Brings every stored number of every profile into its range (gems 0 to kMaxGems, stars 0 to 3, a
-    // level's counts 0 to kMaxCount), with one log line for each value changed; done when the accessor is
-    // made, so a hand-edited or damaged file cannot hand the game negative or huge amounts.
+    // level's counts 0 to kMaxCount, the mode 0 to 3 or else easy, volumes 0 to 1, the last episode within
+    // any campaign) and drops the levels no campaign can have (a negative or huge episode, level or mode),
+    // with one log line for each value; done when the accessor is made, so a hand-edited or damaged file
+    // cannot hand the game negative or huge amounts.
     void clampStoredValues();
-    static constexpr int kMaxGems = 9999999;
     static constexpr int kMaxCount = 99999999;
     int getProfileCount() const;
     // The store's current `Profile` element (the store is loaded when it is not yet).

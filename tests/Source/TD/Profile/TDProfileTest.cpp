@@ -326,6 +326,71 @@ TEST_F(ProfileTest, StoredNumbersOutOfRangeAreClampedWithALogLine)
     EXPECT_EQ(again->getGems(), 0);
 }
 
+// Every other value a reader would take as something else is said too, one line each, and a level no
+// campaign can have is dropped: its stars would open episodes ("9/171" on the carousel where the real levels
+// hold 3). A level merely missing from this episode table (another data set) is kept but opens nothing.
+TEST_F(ProfileTest, ValuesOutOfRangeAreSaidAndLevelsNoCampaignHasAreDropped)
+{
+    filetest::WriteBytes(mUser / "profiles.xml",
+                         "<Profiles currentProfile=\"Ann\">\n"
+                         "<Profile name=\"Ann\" lastEpisode=\"-3\">\n"
+                         "<mode v=\"9\"/>\n"
+                         "<music v=\"4\"/>\n"
+                         "<sound v=\"nan\"/>\n"
+                         "<levels>\n"
+                         "<level n=\"0\" episode=\"0\" mode=\"1\" stars=\"3\"/>\n"
+                         "<level n=\"1\" episode=\"-1\" mode=\"1\" stars=\"3\"/>\n"
+                         "<level n=\"1000000000\" episode=\"0\" mode=\"1\" stars=\"3\"/>\n"
+                         "<level n=\"2\" episode=\"0\" mode=\"7\" stars=\"2\"/>\n"
+                         "<level n=\"0\" episode=\"7\" mode=\"1\" stars=\"3\"/>\n"
+                         "</levels>\n"
+                         "</Profile>\n"
+                         "</Profiles>\n");
+    Reload();
+    auto profile = Make();
+    const wchar_t* logged[] = {
+        L"line 2: player \"Ann\": Profile lastEpisode \"-3\" is out of range (0 to 999); it is 0 now.",
+        L"line 3: player \"Ann\": mode v \"9\" is out of range (0 to 3); it is 0 now.",
+        L"line 4: player \"Ann\": music v \"4\" is out of range (0 to 1); it is 1 now.",
+        L"line 5: player \"Ann\": sound v \"nan\" is out of range (0 to 1); it is 0 now.",
+        L"line 8: player \"Ann\": level episode \"-1\" is out of range (0 to 999); the level is dropped "
+        L"(stars: 3).",
+        L"line 9: player \"Ann\": level n \"1000000000\" is out of range (0 to 999); the level is dropped "
+        L"(stars: 3).",
+        L"line 10: player \"Ann\": level mode \"7\" is out of range (0 to 3); the level is dropped (stars: "
+        L"2).",
+    };
+    EXPECT_EQ(tdtest::LogCapture::CountLines(L"Profiles file '"), 7) << tdtest::LogCapture::Text();
+    for (const wchar_t* line : logged)
+        EXPECT_EQ(tdtest::LogCapture::CountLines(line), 1)
+            << base::ToNarrow(line, base::kEncodingUtf8) << "\n"
+            << tdtest::LogCapture::Text();
+    EXPECT_EQ(profile->getStars(-1), 3) << "only the real level counts";
+    EXPECT_EQ(profile->getStars(0), 3);
+    EXPECT_EQ(profile->getStars(7), 0) << "an episode the table lacks opens nothing";
+    EXPECT_EQ(profile->getLastEpisode(), 0);
+    EXPECT_EQ(profile->getMode(), kModeEasy);
+    EXPECT_FLOAT_EQ(profile->getMusicVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(profile->getSoundVolume(), 0.0f);
+
+    // The next save keeps the sound values and the levels of some campaign, and nothing more is said.
+    profile->save();
+    Reload();
+    tdtest::LogCapture::Reset();
+    profile = Make();
+    EXPECT_EQ(tdtest::LogCapture::CountLines(L"Profiles file '"), 0) << tdtest::LogCapture::Text();
+    const tinyxml2::XMLElement* levels = profile->getElement()->FirstChildElement("levels");
+    ASSERT_NE(levels, nullptr);
+    int kept = 0;
+    for (const tinyxml2::XMLElement* e = levels->FirstChildElement("level"); e;
+         e = e->NextSiblingElement("level"))
+        ++kept;
+    EXPECT_EQ(kept, 2);
+    EXPECT_NE(profile->findLevelElement(0, 0, kModeNormal), nullptr);
+    EXPECT_NE(profile->findLevelElement(7, 0, kModeNormal), nullptr) << "kept for the data set that has it";
+    EXPECT_EQ(profile->getStars(-1), 3);
+}
+
 // The profiles screen has five rows: the current player is always one of them, so they can be chosen again
 // however many players the file holds.
 TEST_F(ProfileTest, TheListedNamesAlwaysHoldTheCurrentPlayer)
