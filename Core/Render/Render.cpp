@@ -702,6 +702,19 @@ void Render::ReleaseCachesAndShaders()
     unload(mTexturedTintShader);
 }
 
+void Render::UnregisterBuffer(Buffer* b)
+{
+    Unregister(mBuffers, b);
+    for (GraphicsState* state : {&mApplied, &mRequested, &mPlayedState})
+    {
+        if (static_cast<const Buffer*>(state->mVertexBuffer) == b)
+            state->mVertexBuffer = nullptr;
+        if (static_cast<const Buffer*>(state->mIndexBuffer) == b)
+            state->mIndexBuffer = nullptr;
+    }
+    OnResourceGone(b);
+}
+
 void Render::UnregisterTexture(Texture* t)
 {
     Unregister(mTextures, t);

@@ -149,11 +149,9 @@ public:
     VNResultEnum LoadShader(const std::wstring& name, CountedHandle<T>& out);
 
     void RegisterBuffer(Buffer* b) { mBuffers.push_back(b); }
-    void UnregisterBuffer(Buffer* b)
-    {
-        Unregister(mBuffers, b);
-        OnResourceGone(b);
-    }
+    // A buffer going away may be the one the state cache last bound: the cache forgets it, so the next draw
+    // binds its own buffer again rather than asking the gone one for its format.
+    void UnregisterBuffer(Buffer* b);
     void RegisterTexture(Texture* t) { mTextures.push_back(t); }
     // A texture going away may be what a sampler holds: every constant is sent again, so a new texture that
     // happens to get the old one's address is still bound.

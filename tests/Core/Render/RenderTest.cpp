@@ -111,6 +111,33 @@ TEST_F(RenderCore, StripsAreNeverMergedListsAre)
                             "DrawPrimitive 1 20 1"}));
 }
 
+// A vertex buffer deleted after a frame bound it (the buffers of a level's effects go with the level) is
+// forgotten by the state cache: the next draw binds its own buffer with its format and never reads the gone
+// one.
+TEST_F(RenderCore, ABufferDeletedAfterItWasBoundIsNeverReadAgain)
+{
+    VertexBufferImpl* own = nullptr;
+    ASSERT_EQ(r.CreateVertexBuffer(SVertex2D::Format(), 16, true, &own), VN_OK);
+    state.mVertexBuffer = own;
+    r.SetState(&state, true);
+    ASSERT_EQ(r.BeginFrame(), VN_OK);
+    ASSERT_EQ(r.DrawPrimitive(TriangleList, 0, 1), VN_OK);
+    ASSERT_EQ(r.EndFrame(), VN_OK);
+    const Lines first = Play();
+    const auto bound = [](const Lines& log, const std::string& what)
+    { return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(what, 0) == 0; }); };
+    ASSERT_TRUE(bound(first, "SetVertexBuffer"));
+    delete own;
+    state.mVertexBuffer = nullptr;
+
+    ASSERT_EQ(r.BeginFrame(), VN_OK);
+    ASSERT_EQ(Quad(0, 0), VN_OK);
+    ASSERT_EQ(r.EndFrame(), VN_OK);
+    const Lines next = Play();
+    EXPECT_TRUE(bound(next, "SetVertexFormat")) << "the format is told again";
+    EXPECT_TRUE(bound(next, "SetVertexBuffer")) << "the quad's buffer is bound";
+}
+
 TEST_F(RenderCore, TargetChangeReRecordsScissorEvenWhenOffAndUnchanged)
 {
     Image* target = nullptr;
