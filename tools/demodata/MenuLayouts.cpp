@@ -223,12 +223,14 @@ void UnlockMessage(Output& out)
 // The result panel is wide enough for the longest level title of any mode ("<episode> (hardcore) 3 - 4") on
 // one line in the window font.
 constexpr int kResultX = 132, kResultW = 760, kResultInner = (kResultW - 580) / 2;
+// Tall enough for a line under the gems (the episode bonus, when a result pays it) above the buttons.
+constexpr int kResultH = 664, kResultButtonY = 656;
 
 Canvas ResultBack(bool win)
 {
     Rgba top = win ? RgbaOf(0x2F6F73) : RgbaOf(0x6B2A2A);
     Rgba bottom = win ? RgbaOf(0x14283A) : RgbaOf(0x2A1418);
-    Canvas c = Panel(kResultW, 640, top, bottom);
+    Canvas c = Panel(kResultW, kResultH, top, bottom);
     const int o = kResultInner;
     c.Draw(Ribbon(520, 104, win ? kGold : RgbaOf(0xB0B7C3)), o + 30, 8);
     // Empty star sockets; the earned stars are drawn over them.
@@ -282,9 +284,10 @@ void LevelResult(Output& out)
         f.Add("star" + std::to_string(i), 364 + 100 * i, 232, star);
     }
     f.Add("button/close", kResultX + kResultW - 72, 80, IconButton(56, kRed, Glyph::Close, Face::Normal));
-    f.Add("button/menu", 362, 632, IconButton(68, palette::kButton, Glyph::Grid, Face::Normal));
-    f.Add("button/restart", 478, 632, IconButton(68, palette::kButton, Glyph::Restart, Face::Normal));
-    f.Add("button/done", 594, 626, IconButton(80, kGreen, Glyph::Right, Face::Normal));
+    f.Add("button/menu", 362, kResultButtonY, IconButton(68, palette::kButton, Glyph::Grid, Face::Normal));
+    f.Add("button/restart", 478, kResultButtonY,
+          IconButton(68, palette::kButton, Glyph::Restart, Face::Normal));
+    f.Add("button/done", 594, kResultButtonY - 6, IconButton(80, kGreen, Glyph::Right, Face::Normal));
     f.Mark("text/levelResult", 282, 82, 460, 70);
     f.Mark("text/levelName", kResultX + 30, 186, kResultW - 60, 44);
     f.Mark("text/gameName", 392, 330, 240, 46);
@@ -293,6 +296,7 @@ void LevelResult(Output& out)
         f.Mark(std::string("text/") + rows[i], 282, 384 + 42 * i, 460, 42);
     f.Mark("text/gems", 262, 566, 250, 44);
     f.Mark("text/bestScore", 512, 566, 250, 44);
+    f.Mark("text/episodeBonus", 147, 610, 480, 40);
     f.Finish();
 }
 

@@ -20,6 +20,8 @@ const std::vector<StringEntry>& ScreenStrings()
         {"game_total_score", "Total: "},
         {"game_best_score", "Best: "},
         {"gems", "Gems"},
+        // Under the gems of a result that completed the episode.
+        {"game_episode_bonus", "including %d episode bonus"},
         {"diff_easy", "Easy"},
         {"diff_normal", "Normal"},
         {"diff_hard", "Hard"},

@@ -374,8 +374,29 @@ void TDProfile::saveLevelResult(int episode, int level, int mode, const TDLevelR
     const int stars = clampStars(result.stars);
     if (stars > clampStars(intOf(e, "stars")))
         e->SetAttribute("stars", stars);
-    getElement()->SetAttribute("lastEpisode", episode);
     addGems(result.gems);
+    setLastEpisode(episode);
+}
+
+bool TDProfile::wasLevelStarted(int episode, int level, int mode) const
+{
+    for (int other = kModeEasy; other <= kModeHardcore; ++other)
+    {
+        if ((other == kModeHardcore) != (mode == kModeHardcore))
+            continue;
+        // A record without "started" may come from a build that made one for every level it looked at; one
+        // with a result ("kills" is always stored with it) was played.
+        const XMLElement* e = findLevelElement(episode, level, other);
+        if (e && (boolOf(e, "started") || e->Attribute("kills")))
+            return true;
+    }
+    return false;
+}
+
+void TDProfile::setLevelStarted(int episode, int level, int mode)
+{
+    if (XMLElement* e = getLevelElement(episode, level, mode))
+        e->SetAttribute("started", true);
     save();
 }
 
@@ -446,6 +467,13 @@ void TDProfile::findLatestLevel(int& episode, int& level)
 int TDProfile::getLastEpisode()
 {
     return intOf(getElement(), "lastEpisode");
+}
+
+void TDProfile::setLastEpisode(int episode)
+{
+    if (XMLElement* profile = getElement())
+        profile->SetAttribute("lastEpisode", episode);
+    save();
 }
 
 // Gems and mode.

@@ -89,15 +89,22 @@ public:
     // Replaces kills, combo, healthBonus and gems; keeps the best "high" and the most stars; remembers the
     // episode as the last one played and adds the result's gems to the total.
     void saveLevelResult(int episode, int level, int mode, const TDLevelResult& result);
+    // Whether the level was started before in a mode of its kind (hardcore apart from the others): its
+    // record says so, or holds a result. What it unlocks has been told then.
+    bool wasLevelStarted(int episode, int level, int mode) const;
+    // Marks the level as started in that mode (its record gets "started"); saves.
+    void setLevelStarted(int episode, int level, int mode);
     // The first level of the episode (in that mode's level count) without stars, or the last level when all
     // have stars; -1 for an episode without levels.
     int getProgress(int episode, int mode);
     bool isLevelUnlocked(int episode, int level, int mode);
-    // Stars of every mode in the episode, or in every episode for -1.
+    // Stars of every mode in the episode, or in every episode for -1; only levels of the episode table count.
     int getStars(int episode);
     // The highest open episode and its highest level with stars in the current mode (0 and 0 when none).
     void findLatestLevel(int& episode, int& level);
     int getLastEpisode();
+    // Remembers the episode as the last one played (a lost level stores nothing else); saves.
+    void setLastEpisode(int episode);
 
     // Gems and mode.
     int getGems();

@@ -45,16 +45,19 @@ TDLevelSettlement settleLevelResult(TDMap& map)
     const TDLevelResult old = map.mProfile->getLevelResult(map.mEpisode, map.mLevel, map.mMode);
     map.mEconomy->getLevelResult(out.result, map.mLives, map.mMode);
     // A lost level earns nothing and changes nothing the profile keeps for it: the lives a developer loss
-    // leaves are no stars, and the stored scores stay those of the plays that were won.
+    // leaves are no stars, and the stored scores stay those of the plays that were won. Its episode is still
+    // the one last played, where the episode carousel opens next.
     if (map.mState != kStateWon)
     {
         out.result.stars = 0;
         out.bestScore = old.high;
+        map.mProfile->setLastEpisode(map.mEpisode);
         return out;
     }
     out.stars = starsForLives(map.mLives, map.mMaxLives);
     const int starGemsPaid = out.stars > old.stars ? starGems(out.stars, old.stars) : 0;
-    out.gems = starGemsPaid + episodeBonus(map, out.stars);
+    out.bonusGems = episodeBonus(map, out.stars);
+    out.gems = starGemsPaid + out.bonusGems;
     if (out.gems > 0)
         map.mEconomy->addGems(out.gems);
     out.result.stars = out.stars;

@@ -16,6 +16,7 @@
 #include "Source/TD/Data/TDUnitProto.h"
 #include "Source/TD/Data/TDUnlocks.h"
 #include "Source/TD/Data/TDUtil.h"
+#include "Source/TD/Effects/HUDPopupTexts.h"
 #include "Source/TD/Effects/TDAmbientEffect.h"
 #include "Source/TD/Effects/TDParticle.h"
 #include "Source/TD/HUD/HUD.h"
@@ -112,6 +113,10 @@ void TDMap::clearLevelContainers()
     base::DeleteAll(mEmitters);
     base::DeleteAll(mLateEmitters);
     base::DeleteAll(mParticles);
+    // A notice rises only while a level is played: one left from the last attempt would hang, frozen, over
+    // the next one's start.
+    if (mPopups)
+        mPopups->clear();
 }
 
 std::string TDMap::readLevelDocument(const std::wstring& path)
@@ -356,12 +361,16 @@ void TDMap::showLevelStartMessage()
                            mEpisode % mLevel);
     std::vector<int> ids;
     mUnlocks->getNewIds(ids);
+    // What a level unlocks is news at its first start only: a restart, or a later start of a level played
+    // before, goes straight to its banner.
+    const bool told = mProfile->wasLevelStarted(mEpisode, mLevel, mMode);
+    mProfile->setLevelStarted(mEpisode, mLevel, mMode);
     if (!ids.empty() && ids.front() == -1)
     {
         onLevelNoticeDone();
         return;
     }
-    if (!ids.empty() && mHud->showUnlockMessage(ids))
+    if (!told && !ids.empty() && mHud->showUnlockMessage(ids))
         return;
     mHud->showLevelName();
     onLevelNoticeDone();

@@ -228,6 +228,19 @@ TEST_F(DemoFit, ResultRowsFitTheirPlacesAtFiveDigits)
         EXPECT_EQ(m.lines, 1u) << row.place;
         EXPECT_LE(m.widest, place.w) << row.place;
     }
+    // The episode bonus under the gems, in the small font, with five digits in its number, stays on one line
+    // within its place, and its place lies under the gems and above the buttons.
+    std::wstring bonus = Text("game_episode_bonus");
+    ASSERT_NE(bonus.find(L"%d"), std::wstring::npos);
+    bonus.replace(bonus.find(L"%d"), 2, L"99999");
+    const Box place = result.at("text/episodeBonus");
+    const Measured m = Measure(Font("main_32_2"), bonus, place.w);
+    EXPECT_EQ(m.lines, 1u);
+    EXPECT_LE(m.widest, place.w);
+    EXPECT_LE(m.height, place.h);
+    EXPECT_GE(place.y, result.at("text/gems").bottom());
+    for (const char* button : {"button/menu", "button/restart", "button/done"})
+        EXPECT_LE(place.bottom(), result.at(button).y) << button;
 }
 
 // The episode cards, the "new" badges and the mode tabs of the level select.

@@ -134,7 +134,7 @@ const std::vector<LayoutNames>& Layouts()
          {"done", "close", "restart", "menu"},
          {},
          {"levelResult", "levelName", "gameName", "killScore", "goldBonus", "lifeBonus", "totalScore", "gems",
-          "bestScore"},
+          "bestScore", "episodeBonus"},
          {}},
         {"td/episode_select",
          {},

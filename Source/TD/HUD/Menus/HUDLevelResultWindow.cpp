@@ -1,9 +1,11 @@
 #include "Source/TD/HUD/Menus/HUDLevelResultWindow.h"
 
+#include "Core/Base/TextFormat.h"
 #include "Core/Base/TextStream.h"
 #include "Core/Render/Graphics.h"
 #include "Source/TD/Data/LocalStrings.h"
 #include "Source/TD/Data/TDEconomy.h"
+#include "Source/TD/HUD/TDScreenContext.h"
 #include "Source/TD/Map/TDLevelSettlement.h"
 #include "Source/TD/Map/TDMap.h"
 
@@ -40,6 +42,10 @@ HUDLevelResultWindow::HUDLevelResultWindow(TDMap& map)
     // A loss shows what the level itself gave (the gems picked up while it ran); the settlement paid nothing.
     const int gems = mWon ? settled.gems : (map.mEconomy ? map.mEconomy->mGemsGained : 0);
     setText(L"gems", strings->get(L"gems") + L": " + decimal(gems));
+    // The gems of a result that gives every level of the episode a star hold its bonus: said under them.
+    if (mWon && settled.bonusGems > 0)
+        setText(L"episodeBonus",
+                (base::Format(strings->get(L"game_episode_bonus").c_str()) % settled.bonusGems).GetText());
     setText(L"bestScore", strings->get(L"game_best_score") + decimal(settled.bestScore));
 }
 
@@ -118,5 +124,14 @@ void HUDLevelResultWindow::draw(render::Graphics* graphics)
     }
     if (graphics && mPhase >= 1)
         graphics->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
-    HUDWindow::draw(graphics);
+    drawImages(graphics);
+    drawButtons(graphics);
+    // The bonus line is a note under the gems, in the small font; every other text in the window's.
+    const CountedHandle<render::Font> font = mFont;
+    for (const auto& [name, text] : mTexts)
+    {
+        mFont = name == L"episodeBonus" ? boardFont(TDBoardFont::Main32_2) : font;
+        drawText(graphics, name, text);
+    }
+    mFont = font;
 }

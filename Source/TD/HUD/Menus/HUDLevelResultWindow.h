@@ -8,8 +8,8 @@ class TDMap;
 // its four score rows (kills, combo bonus x 10, lives x 100, total) up one after the other, a second each,
 // passing over empty kill and combo rows; a loss keeps every row at 0. Making it settles the play (stars,
 // gems, best score, the stored result), so leaving it in any way keeps them; its stars, gems and best score
-// show what was settled. The texts and pictures that differ between victory and defeat are set by whoever
-// opens it.
+// show what was settled, and a line under the gems says when they hold the episode's bonus. The texts and
+// pictures that differ between victory and defeat are set by whoever opens it.
 class HUDLevelResultWindow : public HUDWindow
 {
 public:

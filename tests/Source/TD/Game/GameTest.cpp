@@ -216,7 +216,7 @@ TEST(Game, DeveloperKeysNeedTheDeveloperFlagAndAPlayedLevel)
     harness.key('4');
     harness.key('x');
     harness.key('r');
-    EXPECT_TRUE(harness.dismissUnlockMessage()) << "the restarted 1-1 shows its news again";
+    EXPECT_FALSE(harness.dismissUnlockMessage()) << "the restarted 1-1 has told its news at its first start";
     EXPECT_EQ(purse.mMoney, map->mBudget) << "restarted";
     EXPECT_FLOAT_EQ(map->mLives, 25.0f);
 
@@ -375,7 +375,7 @@ TEST(Game, TheHUDStacksQueuedWindowsAndClosesThemAsTheyAsk)
     harness.map()->startLevel();
     EXPECT_EQ(deleted, 3);
     harness.step();
-    ASSERT_EQ(hud.getWindows().size(), 2u) << "the queued window, then the level's news";
+    ASSERT_EQ(hud.getWindows().size(), 1u) << "the queued window (a restart brings no news)";
     EXPECT_EQ(hud.getWindows()[0], queued);
 }
 

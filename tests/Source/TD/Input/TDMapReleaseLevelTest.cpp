@@ -358,14 +358,13 @@ TEST(ReleaseTable, MenusOfALevel)
          shopFromTheGame},
         {"lost, closed to the shop", Opening::FirstLevel, developerKey('l'), kStateLost, button(L"close"),
          kStateShop, shopFromTheGame},
-        // 1-1 starts again with its news.
-        {"won, restarted", Opening::FirstLevel, developerKey('w'), kStateWon, button(L"restart"), kStateUnlockMessage,
+        // 1-1 starts again, its news told at its first start.
+        {"won, restarted", Opening::FirstLevel, developerKey('w'), kStateWon, button(L"restart"), kStatePlaying,
          [](Walk& w)
          {
              EXPECT_EQ(w.map().mLevel, 0);
              EXPECT_EQ(w.map().mHud->mFadeState, 0);
-             ASSERT_EQ(w.map().mHud->getWindows().size(), 1u) << "the result window went with the old run";
-             EXPECT_NE(w.top<HUDUnlockMessage>(), nullptr);
+             EXPECT_TRUE(w.map().mHud->getWindows().empty()) << "the result window went with the old run";
          }},
         {"lost, to the levels", Opening::FirstLevel, developerKey('l'), kStateLost, button(L"menu"),
          kStateLevelSelect, [](Walk& w) { EXPECT_NE(w.top<HUDLevelSelect>(), nullptr); }},
@@ -393,13 +392,12 @@ TEST(ReleaseTable, MenusOfALevel)
              developerKey('l')(w);
              w.press(L"close");
          },
-         kStateShop, button(L"return_ac"), kStateUnlockMessage,
+         kStateShop, button(L"return_ac"), kStatePlaying,
          [](Walk& w)
          {
              EXPECT_EQ(w.map().mLevel, 0);
              EXPECT_EQ(w.map().mResultAction, -1);
-             ASSERT_EQ(w.map().mHud->getWindows().size(), 1u);
-             EXPECT_NE(w.top<HUDUnlockMessage>(), nullptr) << "1-1 starts again with its news";
+             EXPECT_TRUE(w.map().mHud->getWindows().empty()) << "1-1 starts again, its news told before";
          }},
         {"the shop after a won level", Opening::FirstLevel,
          [](Walk& w)

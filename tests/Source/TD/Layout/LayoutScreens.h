@@ -162,6 +162,18 @@ inline std::vector<Screen> screens()
                            h.map()->mHud->showLevelName();
                        }});
     }
+    // The win that gives the long episode's last normal level its star: the gems hold the episode's bonus,
+    // said under them.
+    all.push_back({"victory_episode_bonus", [](GameHarness& h)
+                   {
+                       playWithExtremes(h, kModeNormal, kLongEpisode, longLevel(kModeNormal));
+                       TDLevelResult starred;
+                       starred.stars = 1;
+                       for (int level = 0; level < longLevel(kModeNormal); ++level)
+                           h.map()->mProfile->saveLevelResult(kLongEpisode, level, kModeNormal, starred);
+                       h.map()->levelWon();
+                       EXPECT_TRUE(h.map()->mProfile->getEventFlag(kLongEpisode + 1)) << "the bonus was paid";
+                   }});
     return all;
 }
 

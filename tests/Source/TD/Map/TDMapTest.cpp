@@ -14,6 +14,7 @@
 #include "Source/TD/Data/TDEconomy.h"
 #include "Source/TD/Data/TDProtoTable.h"
 #include "Source/TD/Data/TDUnitProto.h"
+#include "Source/TD/Effects/HUDPopupTexts.h"
 #include "Source/TD/Game.h"
 #include "Source/TD/HUD/HUD.h"
 #include "Source/TD/HUD/Play/HUDSpellButton.h"
@@ -83,6 +84,92 @@ TEST_F(MapCoreTest, ALevelStartsWithItsLivesMoneyMusicAndCounters)
     mMap->startLevel();
     EXPECT_NE(mMap->mProtoTable->find(10000), nullptr);
     EXPECT_EQ(mMap->mEconomy->mMoney, mMap->mBudget);
+}
+
+// What a level unlocks is news at its first start: a restart, a retry after a loss or a later start of a
+// level the player has started (in any mode but hardcore, which has news of its own) goes straight to play.
+TEST_F(MapCoreTest, WhatALevelUnlocksIsToldAtItsFirstStartOnly)
+{
+    // The harness has started 1-1 once, in the fresh profile's mode, and read its news.
+    ASSERT_EQ(mMap->mMode, kModeEasy);
+    ASSERT_EQ(mMap->mEpisode, 0);
+    ASSERT_EQ(mMap->mLevel, 0);
+    enum class Start
+    {
+        Restart,
+        RetryAfterALoss,
+        Load
+    };
+    struct Case
+    {
+        const char* what;
+        Start start;
+        int mode;
+        int level;
+        bool news;
+    };
+    const Case cases[] = {
+        {"1-1 restarted", Start::Restart, kModeEasy, 0, false},
+        {"1-1 lost and tried again", Start::RetryAfterALoss, kModeEasy, 0, false},
+        {"1-1 on normal", Start::Load, kModeNormal, 0, false},
+        {"1-2 for the first time", Start::Load, kModeNormal, 1, true},
+        {"1-2 again from the level select", Start::Load, kModeNormal, 1, false},
+        {"1-2 on hard", Start::Load, kModeHard, 1, false},
+        {"1-1 in hardcore for the first time", Start::Load, kModeHardcore, 0, true},
+        {"1-1 in hardcore restarted", Start::Restart, kModeHardcore, 0, false},
+        {"1-1 back on easy", Start::Load, kModeEasy, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.start == Start::Load)
+        {
+            mHarness.loadLevel(c.mode, 0, c.level, true);
+        }
+        else
+        {
+            ASSERT_EQ(mMap->mMode, c.mode);
+            ASSERT_EQ(mMap->mLevel, c.level);
+            if (c.start == Start::RetryAfterALoss)
+            {
+                mMap->levelLost();
+                mHarness.step(3);
+            }
+            mMap->startLevel();
+        }
+        EXPECT_EQ(mMap->mState, c.news ? kStateUnlockMessage : kStatePlaying);
+        EXPECT_FLOAT_EQ(mMap->mSpeed, c.news ? 0.0f : 1.0f);
+        mHarness.step(2);
+        EXPECT_EQ(mHarness.dismissUnlockMessage(), c.news);
+        EXPECT_EQ(mMap->mState, kStatePlaying);
+    }
+}
+
+// A notice rises only while a level is played: the "+N" of an attempt that ended must not hang, frozen, over
+// the next start.
+TEST_F(MapCoreTest, ALevelStartClearsTheNoticesOfTheLastAttempt)
+{
+    struct Case
+    {
+        const char* what;
+        bool otherLevel;
+    };
+    for (const Case& c : {Case{"a retry", false}, Case{"another level", true}})
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(mMap->mState, kStatePlaying);
+        mMap->callWaveEarly(400, 300); // pays its bonus with a "+N" notice
+        ASSERT_EQ(mMap->mPopups->getNotices().size(), 1u);
+        mMap->levelLost();
+        mHarness.step(3);
+        ASSERT_EQ(mMap->mPopups->getNotices().size(), 1u);
+        if (c.otherLevel)
+            mHarness.loadLevel(kModeNormal, 0, 1, true);
+        else
+            mMap->startLevel();
+        EXPECT_TRUE(mMap->mPopups->getNotices().empty());
+        (void)mHarness.dismissUnlockMessage();
+    }
 }
 
 TEST_F(MapCoreTest, SpeedButtonsShowTheActiveSpeedAndCarryTheGlow)
@@ -272,6 +359,7 @@ protected:
         tdtest::GameDataTest::SetUp();
         (void)file::FileManager::Instance()->SetRootPath(tdtest::demoDataRoot().wstring() + L"/");
         SoundSystem::SetOutputDevice(mixer::kDeviceNone);
+        file::Profiles::Instance()->Load(); // a new player, not the one an earlier test left in the store
         // A particle system that holds no effect at all.
         delete render::ParticleSystem::Instance();
         ASSERT_EQ(render::ParticleSystem::Instance()->GetEmitterCount(), 0);

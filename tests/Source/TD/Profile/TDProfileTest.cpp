@@ -216,6 +216,42 @@ TEST_F(ProfileTest, ALevelResultKeepsTheBestHighAndStars)
     EXPECT_EQ(profile->getLevelResult(0, 2, kModeHard).stars, 0) << "each mode has its own result";
 }
 
+// A level start is remembered in the level's record ("started"), which older builds read as a record of
+// zeros; a record with a result was played, while a bare one may be what an older build made for a level it
+// only looked at. Modes share what they were told, apart from hardcore.
+TEST_F(ProfileTest, ALevelStartedBeforeIsKnownInEveryModeOfItsKind)
+{
+    WriteProfiles("<levels><level n=\"0\" episode=\"0\" mode=\"1\"/>"
+                  "<level n=\"1\" episode=\"0\" mode=\"1\" kills=\"0\" high=\"0\" stars=\"0\"/>"
+                  "<level n=\"2\" episode=\"0\" mode=\"0\" started=\"true\"/>"
+                  "<level n=\"3\" episode=\"0\" mode=\"3\" started=\"true\"/></levels>");
+    auto profile = Make();
+    struct Case
+    {
+        int level;
+        int mode;
+        bool started;
+    };
+    const Case cases[] = {
+        {0, kModeNormal, false},   {1, kModeNormal, true},   {1, kModeHard, true},
+        {1, kModeHardcore, false}, {2, kModeNormal, true},   {2, kModeEasy, true},
+        {2, kModeHardcore, false}, {3, kModeHardcore, true}, {3, kModeNormal, false},
+        {4, kModeNormal, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(profile->wasLevelStarted(0, c.level, c.mode), c.started)
+            << c.level << " in mode " << c.mode;
+
+    profile->setLevelStarted(1, 2, kModeNormal);
+    Reload(); // stored at once
+    profile = Make();
+    EXPECT_TRUE(profile->wasLevelStarted(1, 2, kModeHard));
+    EXPECT_FALSE(profile->wasLevelStarted(1, 2, kModeHardcore));
+    const TDLevelResult r = profile->getLevelResult(1, 2, kModeNormal);
+    EXPECT_EQ(r.stars + r.high + r.kills + r.gems, 0) << "a start stores no result";
+    EXPECT_EQ(profile->getProgress(1, kModeNormal), 0);
+}
+
 TEST_F(ProfileTest, ProgressOpensLevelsInOrder)
 {
     Reload();

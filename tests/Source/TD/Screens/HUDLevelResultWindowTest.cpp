@@ -197,8 +197,65 @@ TEST(HUDLevelResultWindow, ALostLevelCountsItsKillsAndComboButNoLives)
             EXPECT_EQ(run.mFrames.back().values[row], c.finals[row]) << "row " << row;
         EXPECT_EQ(run.valueAt(0, 0.5f), c.kills == 0 ? -1 : (c.kills + 1) / 2) << "counted up as a win's";
         const TDMap& map = *run.mHarness.map();
-        EXPECT_EQ(map.mProfile->findLevelElement(map.mEpisode, map.mLevel, map.mMode), nullptr)
-            << "a loss stores nothing";
+        const TDLevelResult stored = map.mProfile->getLevelResult(map.mEpisode, map.mLevel, map.mMode);
+        EXPECT_EQ(stored.kills, 0) << "a loss stores no result";
+        EXPECT_EQ(stored.high, 0);
+    }
+}
+
+// The gems of a result may hold the episode's bonus (1-5 won with one star paid 103 without a word): the
+// window says so under the gems, and only for the result that paid it.
+TEST(HUDLevelResultWindow, TheGemsSayWhenTheyHoldTheEpisodeBonus)
+{
+    struct Case
+    {
+        const char* name;
+        bool othersStarred; // every other normal level of the episode has a star
+        bool won;
+        float lives;
+        int gems;
+        bool bonus;
+    };
+    const Case cases[] = {
+        {"the last level won with one star", true, true, 5.0f, 103, true},
+        {"the last level won with three stars", true, true, 25.0f, 113, true},
+        {"the episode not complete yet", false, true, 25.0f, 13, false},
+        {"the last level lost", true, false, 0.0f, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameHarness harness;
+        ASSERT_TRUE(harness.start());
+        std::wstring bonusLine = LocalStrings::Instance()->get(L"game_episode_bonus");
+        ASSERT_NE(bonusLine.find(L"%d"), std::wstring::npos);
+        bonusLine.replace(bonusLine.find(L"%d"), 2, L"100");
+        harness.loadLevel(kModeNormal, 0, 4);
+        TDMap& map = *harness.map();
+        if (c.othersStarred)
+        {
+            TDLevelResult starred;
+            starred.stars = 1;
+            for (int level = 0; level < 4; ++level)
+                map.mProfile->saveLevelResult(0, level, kModeNormal, starred);
+        }
+        map.mLives = c.lives;
+        if (c.won)
+            map.levelWon();
+        else
+            map.levelLost();
+        harness.step();
+        auto* window = dynamic_cast<HUDLevelResultWindow*>(map.mHud->topWindow());
+        ASSERT_NE(window, nullptr);
+        const auto textOf = [&](const wchar_t* rect)
+        {
+            for (const auto& [name, text] : window->mTexts)
+                if (name == rect)
+                    return text;
+            return std::wstring();
+        };
+        EXPECT_EQ(textOf(L"gems"), LocalStrings::Instance()->get(L"gems") + L": " + std::to_wstring(c.gems));
+        EXPECT_EQ(textOf(L"episodeBonus"), c.bonus ? bonusLine : std::wstring());
     }
 }
 

@@ -486,10 +486,10 @@ void restartConfirmedCancelKeepsTheMenu(GameHarness& h)
     h.click(kMenuX, kRestartY);
     ASSERT_NE(shownDialog<TMessageBox>(h), nullptr);
     h.click(kBoxOkX, kBoxButtonY);
-    EXPECT_EQ(h.map()->mState, kStateUnlockMessage) << "1-1 starts again with its news";
+    EXPECT_EQ(h.map()->mState, kStatePlaying) << "1-1 starts again, its news told at its first start";
     EXPECT_EQ(purse.mMoney, budget);
     h.step();
-    EXPECT_EQ(h.map()->mHud->getWindows().size(), 1u) << "the in-game menu went; the news came";
+    EXPECT_TRUE(h.map()->mHud->getWindows().empty()) << "the in-game menu went";
 }
 
 void mainMenuConfirmedLeavesTheLevel(GameHarness& h)
@@ -529,15 +529,15 @@ void developerWinShowsThreeStarsAndStoresTheGems(GameHarness& h)
     EXPECT_FLOAT_EQ(result->mScale, 1.0f) << "grown in after a quarter second";
 }
 
-// A loss with lives left (the developer key) and kills made: nothing is paid or stored, the window reads as
-// a victory's does (same font, the level's name and difficulty, every row with its caption), and its rows
-// count the kills and the combo as a victory's do, with no bonus for the lives left.
+// A loss with lives left (the developer key) and kills made: nothing is paid or stored but the episode last
+// played, the window reads as a victory's does (same font, the level's name and difficulty, every row with
+// its caption), and its rows count the kills and the combo as a victory's do, with no bonus for the lives
+// left.
 void aDefeatPaysAndStoresNothing(GameHarness& h)
 {
     TDMap& map = *h.map();
     TDProfile& profile = *map.mProfile;
     const int gems = profile.getGems();
-    const int lastEpisode = profile.getLastEpisode();
     map.mEconomy->addKillReward(120, 300.0f, 300.0f);
     map.mDeveloperMode = true;
     h.key('l');
@@ -568,8 +568,11 @@ void aDefeatPaysAndStoresNothing(GameHarness& h)
         EXPECT_FALSE(imageVisible(*result, star));
     EXPECT_EQ(textOf(*result, L"gems"), local(L"gems") + L": 0");
     EXPECT_EQ(profile.getGems(), gems);
-    EXPECT_EQ(profile.getLastEpisode(), lastEpisode);
-    EXPECT_EQ(profile.findLevelElement(map.mEpisode, map.mLevel, map.mMode), nullptr) << "no record made";
+    EXPECT_EQ(profile.getLastEpisode(), map.mEpisode) << "only the episode is remembered";
+    const TDLevelResult stored = profile.getLevelResult(map.mEpisode, map.mLevel, map.mMode);
+    EXPECT_EQ(stored.kills, 0) << "no result stored";
+    EXPECT_EQ(stored.high, 0);
+    EXPECT_EQ(stored.stars, 0);
 }
 
 // The developer win after kills: the window counts the kills made.

@@ -1,7 +1,8 @@
 // The end of a level settled: stars from the lives left, gems for stars not earned before and the episode
 // bonus once, the best score, and what the profile keeps (stars and best score stay the best ever; a loss
-// pays and keeps nothing).
+// pays nothing and keeps only its episode as the last one played).
 #include "Source/TD/Harness/TDGameHarness.h"
+#include "Core/File/Profiles.h"
 #include "Source/TD/Data/TDEconomy.h"
 #include "Source/TD/Data/TDProfile.h"
 #include "Source/TD/Map/TDLevelSettlement.h"
@@ -90,19 +91,22 @@ TEST_F(SettlementTest, GemsPayForNewStarsOnlyAndTheProfileKeepsTheBest)
     }
 }
 
-TEST_F(SettlementTest, ALossWritesNothingToTheProfile)
+TEST_F(SettlementTest, ALossRemembersItsEpisodeAndWritesNothingElse)
 {
-    // A level never won, lost with lives left: no record is made, no last episode set, no gems paid.
+    // A level never won, lost with lives left: no record is made and no gems are paid, but the episode is the
+    // last one played (the episode carousel opens on it).
     mMap->mEpisode = 1;
     mMap->mLevel = 2;
     TDProfile& profile = *mMap->mProfile;
-    const int lastEpisode = profile.getLastEpisode();
+    ASSERT_EQ(profile.getLastEpisode(), 0);
     const int gems = profile.getGems();
     const TDLevelSettlement s = end(kStateLost, 20.0f, 500);
     EXPECT_EQ(s.stars, 0);
     EXPECT_EQ(s.gems, 0);
     EXPECT_EQ(profile.findLevelElement(1, 2, mMap->mMode), nullptr);
-    EXPECT_EQ(profile.getLastEpisode(), lastEpisode);
+    EXPECT_EQ(profile.getLastEpisode(), 1);
+    file::Profiles::Instance()->Load(); // as the next run reads it
+    EXPECT_EQ(TDProfile(*mMap, mMap->mEpisodes).getLastEpisode(), 1) << "stored at once";
     EXPECT_EQ(profile.getGems(), gems);
     // Reading a level's result makes no record either.
     EXPECT_EQ(profile.getLevelResult(1, 3, mMap->mMode).stars, 0);
@@ -121,7 +125,11 @@ TEST_F(SettlementTest, TheEpisodeBonusIsPaidOnceWhenEveryNormalLevelHasAStar)
         mMap->mProfile->saveLevelResult(0, level, kModeNormal, starred);
     mMap->mLevel = levels - 1;
     EXPECT_EQ(end(kStateLost, 0.0f).gems, 0) << "a loss does not complete the episode";
-    EXPECT_EQ(end(kStateWon, 25.0f).gems, 13 + 100) << "the win that stars the last level pays it";
-    EXPECT_EQ(end(kStateWon, 25.0f).gems, 0) << "once per episode";
+    const TDLevelSettlement completing = end(kStateWon, 25.0f);
+    EXPECT_EQ(completing.gems, 13 + 100) << "the win that stars the last level pays it";
+    EXPECT_EQ(completing.bonusGems, 100) << "told apart from the gems of the stars";
+    const TDLevelSettlement again = end(kStateWon, 25.0f);
+    EXPECT_EQ(again.gems, 0) << "once per episode";
+    EXPECT_EQ(again.bonusGems, 0);
 }
 } // namespace

@@ -156,7 +156,7 @@ TEST_F(HUDDemoLayoutTest, EveryScreenLayoutHoldsWhatItsScreenLooksUp)
         {L"td/ui_levelresult",
          {L"close", L"menu", L"restart", L"done"},
          {L"levelResult", L"levelName", L"gameName", L"killScore", L"goldBonus", L"lifeBonus", L"totalScore",
-          L"gems", L"bestScore"},
+          L"gems", L"bestScore", L"episodeBonus"},
          {}},
         {L"td/episode_select",
          {L"back", L"shop", L"arrow_left", L"arrow_right", L"play"},
