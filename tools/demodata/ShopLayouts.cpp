@@ -27,13 +27,17 @@ constexpr int kPlateX = 30, kPlateY = 206, kPlateW = 830;
 constexpr int kPlateTop = 8, kPlateBody = 96;
 constexpr int kMaxSteps = 10;
 
+// The header and the footer are bands across the widest screen, their pictures centred on the 1024-wide
+// layout: a band that ended at the layout's edges would show the sky beside it on a wide screen.
+constexpr int kBandShift = -kWideX;
+
 Canvas Header()
 {
-    Canvas c(1024, 204);
-    c.GradientRect(0, 0, 1024, 204, RgbaOf(0x1B2A41), RgbaOf(0x24344F));
-    c.FillRect(0, 196, 1024, 8, kGoldDark);
-    c.FillRect(0, 196, 1024, 3, kGold);
-    c.Draw(Ribbon(480, 108), 272, 14);
+    Canvas c(kWideW, 204);
+    c.GradientRect(0, 0, kWideW, 204, RgbaOf(0x1B2A41), RgbaOf(0x24344F));
+    c.FillRect(0, 196, kWideW, 8, kGoldDark);
+    c.FillRect(0, 196, kWideW, 3, kGold);
+    c.Draw(Ribbon(480, 108), kBandShift + 272, 14);
     return c;
 }
 
@@ -47,11 +51,11 @@ constexpr int kGemTextX = kGemPlateX + 96, kGemTextW = kGemPlateW - 108;
 
 Canvas Footer()
 {
-    Canvas c(1024, kFooterH);
-    c.GradientRect(0, 0, 1024, kFooterH, RgbaOf(0x24344F), RgbaOf(0x111B2C));
-    c.FillRect(0, 0, 1024, 8, kGoldDark);
-    c.FillRect(0, 5, 1024, 3, kGold);
-    const float x = kGemPlateX, y = kGemPlateY - kFooterY;
+    Canvas c(kWideW, kFooterH);
+    c.GradientRect(0, 0, kWideW, kFooterH, RgbaOf(0x24344F), RgbaOf(0x111B2C));
+    c.FillRect(0, 0, kWideW, 8, kGoldDark);
+    c.FillRect(0, 5, kWideW, 3, kGold);
+    const float x = kBandShift + kGemPlateX, y = kGemPlateY - kFooterY;
     FillRoundGradient(c, x, y, kGemPlateW, kGemPlateH, 40, palette::kPanel, kDeep);
     c.StrokeRoundRect(x + 2, y + 2, kGemPlateW - 4.0f, kGemPlateH - 4.0f, 38, 3, kGold);
     DrawGlyphShadowed(c, Glyph::Gem, x + 50, y + kGemPlateH / 2.0f, 56, palette::kGem);
@@ -100,8 +104,8 @@ void UpgradeShop(Output& out)
     FillRoundGradient(list, 0, 0, 880, kFooterY - 196 + 8.0f, 20, RgbaOf(0x0B1020, 200),
                       RgbaOf(0x0B1020, 160));
     f.Add("list_back", 20, 196, list);
-    f.Add("back_header", 0, 0, Header());
-    f.Add("back_footer", 0, kFooterY, Footer());
+    f.Add("back_header", kWideX, 0, Header());
+    f.Add("back_footer", kWideX, kFooterY, Footer());
 
     f.Add("item_plate/Layer_1", kPlateX, kPlateY, Plate());
     Canvas starWell = Well(214, 30);

@@ -2,7 +2,8 @@
 // lives and the longest level title in every mode. Each text the screens draw is measured with the demo
 // data's own fonts as it is drawn: it lies on the screen at both logical widths, it keeps to one line unless
 // its place is tall enough for more, and it stays inside its place (a window's text rectangle, a button's
-// face, a widget dialog control's face) with room at the ends.
+// face, a widget dialog control's face) with room at the ends. Every picture that spans the 1024-wide middle
+// of the screen, a band or a backdrop, spans the widest screen as well.
 #include "Core/Gui/GameControl.h"
 #include "Core/Render/BMFont.h"
 #include "Core/Render/DrawParam.h"
@@ -28,6 +29,7 @@
 #include "Source/TD/HUD/Shops/HUDShopWindow.h"
 #include "Source/TD/HUD/TDScreenContext.h"
 #include "Source/TD/Harness/TDBoxFont.h"
+#include "Source/TD/Harness/TDDrawCapture.h"
 #include "Source/TD/Harness/TDGameHarness.h"
 #include "Source/TD/Layout/LayoutScreens.h"
 #include "Source/TD/Map/TDMap.h"
@@ -200,11 +202,37 @@ constexpr float kCarouselHalf = 160.0f;
 // Room a button's caption leaves at each end of its face.
 constexpr float kButtonMargin = 10.0f;
 
+// The logical screen is 1024 wide at its narrowest and 1366 at its widest, both centred on the layout.
+constexpr float kWideLeft = -171.0f, kWideRight = 1195.0f;
+
+// Draws the whole frame once more on the recording back end: a picture that covers the 1024-wide middle is a
+// band or a backdrop, and it reaches both edges of the widest screen (no sky beside a band on a wide screen).
+void expectBandsSpanTheWidestScreen(GameHarness& harness)
+{
+    framework::GameApplication* app = framework::GetGameApplication();
+    ASSERT_NE(app, nullptr);
+    tdtest::RecordedFrame frame(harness.recording());
+    const uint32_t mark = frame.mark();
+    ASSERT_EQ(app->GetFrameManager()->Draw(frame.graphics()), VN_OK);
+    int bands = 0;
+    for (const tdtest::Quad& quad : frame.quadsSince(mark))
+    {
+        if (quad.left > 0.5f || quad.right < 1023.5f)
+            continue;
+        ++bands;
+        EXPECT_LE(quad.left, kWideLeft + 0.5f) << "a band from x " << quad.left << " to " << quad.right
+                                               << ", y " << quad.top << " to " << quad.bottom;
+        EXPECT_GE(quad.right, kWideRight - 0.5f) << "a band from x " << quad.left << " to " << quad.right
+                                                 << ", y " << quad.top << " to " << quad.bottom;
+    }
+    EXPECT_GT(bands, 0) << "every screen lies over a level's ground or a backdrop";
+}
+
 class LayoutExtremes : public testing::TestWithParam<layouttest::Screen>
 {
 };
 
-TEST_P(LayoutExtremes, EveryTextFitsItsPlaceOnBothScreenWidths)
+TEST_P(LayoutExtremes, TextsFitTheirPlacesAndBandsSpanBothScreenWidths)
 {
     GameHarness harness;
     ASSERT_TRUE(harness.start());
@@ -218,6 +246,7 @@ TEST_P(LayoutExtremes, EveryTextFitsItsPlaceOnBothScreenWidths)
     // A result may have paid gems: back to the largest count.
     layouttest::setExtremes(harness);
     harness.step();
+    expectBandsSpanTheWidestScreen(harness);
     board.drawn.clear();
     harness.step();
     ASSERT_FALSE(board.drawn.empty());
