@@ -122,13 +122,16 @@ void IngameMenu(Output& out)
 }
 
 // One layout for the message, the two-button dialog and the name input: the OK group lies 120 left of the
-// middle so that a message, which moves it 120 to the right, shows it centred. The confirmation box of the
-// level's menu shows the same panel with its message and buttons but no title: the panel holds just those,
-// and the windows that have a title write it above the panel.
+// middle so that a message, which moves it 120 to the right, shows it centred. The message box of the game's
+// widget dialogs shows only the panel "back" with its message and buttons, where it places them itself; the
+// windows with a title draw every picture of the layout, so the taller panel "sheet" covers "back" whole and
+// holds their title, message, name field and buttons.
 void ModalWindows(Output& out)
 {
     Folder f(out, "td/data/mm");
     f.Add("back", 132, 300, Panel(760, 290));
+    // Past "back" on every side but the top, so that neither its frame nor its shadow shows under it.
+    f.Add("sheet", 124, 214, Panel(776, 384));
     // The field holds sixteen of the widest letter and the cursor bar in the board's 42-pixel font.
     Canvas input(700, 64);
     input.Draw(Well(700, 64), 0, 0);
@@ -142,9 +145,10 @@ void ModalWindows(Output& out)
     Canvas shadow(234, 78);
     shadow.FillRoundRect(4, 10, 226, 68, 26, RgbaOf(0x000000, 70));
     f.Add("button/b1_ok/label", 275, 478, shadow);
-    // Texts keep clear of the panel's frame: the game justifies every line to the full width of its place.
-    f.Mark("text/caption", 202, 208, 620, 84);
-    f.Mark("text/message", 212, 312, 600, 156);
+    // Texts keep clear of the panels' frames. The message holds three lines, one of them the longest name a
+    // player may type.
+    f.Mark("text/caption", 202, 230, 620, 84);
+    f.Mark("text/message", 172, 316, 680, 156);
     f.Finish();
 }
 

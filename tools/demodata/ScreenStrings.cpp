@@ -58,7 +58,8 @@ const std::vector<StringEntry>& ScreenStrings()
         {"b3_close", ""},
         // Modal dialogs and name input.
         {"profile_delete_caption", "Delete?"},
-        {"profile_delete_message", "Delete this player and all of its progress?"},
+        // The deletion names the player it deletes: "%s" is the current player's name.
+        {"profile_delete_message", "Delete %s\\nand all of its progress?"},
         {"tutorial_skip_caption", "Skip tutorial"},
         {"tutorial_skip_message", "Turn the tutorial off for this player?"},
         {"tutorial_skip_label", "Skip tutorial"},

@@ -144,8 +144,16 @@ TEST_F(DemoFit, WindowTextsFitTheirPlaces)
     EXPECT_LE(Font("main_42_3").GetLineHeight(), input.h);
 
     // Captions in the title font, messages in the window font; both wrap to their place and are justified
-    // to its width, so the place keeps clear of the panel's frame.
+    // to its width, so the place keeps clear of the panel's frame. The windows with a title draw the panel
+    // "sheet", which covers "back" (the message box's own panel) whole and holds their texts and buttons;
+    // the message box writes its message across the place's width on "back".
     const Box back = mm.at("back");
+    const Box sheet = mm.at("sheet");
+    EXPECT_LE(sheet.x, back.x);
+    EXPECT_LE(sheet.y, back.y);
+    EXPECT_GE(sheet.right(), back.right());
+    EXPECT_GE(sheet.bottom(), back.bottom());
+    const Box buttons = mm.at("button/b1_ok/pos");
     const struct
     {
         const char* place;
@@ -167,9 +175,15 @@ TEST_F(DemoFit, WindowTextsFitTheirPlaces)
         const Box place = mm.at(group.place);
         EXPECT_GE(place.x - back.x, 40) << group.place;
         EXPECT_GE(back.right() - place.right(), 40) << group.place;
+        EXPECT_GE(place.y, sheet.y + 12) << group.place << " below the sheet's top frame";
+        EXPECT_LE(place.bottom(), buttons.y) << group.place << " above the buttons";
         for (const char* key : group.keys)
         {
-            const Measured m = Measure(Font(group.font), Text(key), place.w);
+            // The deletion names the player: the longest name a player may type stands for "%s".
+            std::wstring text = Text(key);
+            if (const std::size_t at = text.find(L"%s"); at != std::wstring::npos)
+                text.replace(at, 2, std::wstring(16, L'W'));
+            const Measured m = Measure(Font(group.font), text, place.w);
             EXPECT_LE(m.widest, place.w) << key;
             EXPECT_LE(m.height, place.h) << key << ": " << m.lines << " lines";
         }

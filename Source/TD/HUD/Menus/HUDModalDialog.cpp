@@ -1,6 +1,7 @@
 #include "Source/TD/HUD/Menus/HUDModalDialog.h"
 
 #include "Source/TD/Data/LocalStrings.h"
+#include "Source/TD/Data/TDProfile.h"
 #include "Source/TD/Game.h"
 #include "Source/TD/HUD/Controls/HUDButton.h"
 #include "Source/TD/HUD/HUD.h"
@@ -40,9 +41,22 @@ void HUDModalDialog::onCancel()
     mActive = 0;
 }
 
+namespace
+{
+// The question names the player it deletes ("%s" in the text): the window lies over the list, where the
+// player's row may be hidden.
+std::wstring deletionQuestion()
+{
+    std::wstring question = LocalStrings::Instance()->get(L"profile_delete_message");
+    const TDMap* map = Game::GetMap();
+    if (const std::size_t at = question.find(L"%s"); at != std::wstring::npos)
+        question.replace(at, 2, map && map->mProfile ? map->mProfile->getCurrentName() : std::wstring());
+    return question;
+}
+} // namespace
+
 HUDConfirmProfileDeletionDialog::HUDConfirmProfileDeletionDialog()
-    : HUDModalDialog(LocalStrings::Instance()->get(L"profile_delete_caption"),
-                     LocalStrings::Instance()->get(L"profile_delete_message"))
+    : HUDModalDialog(LocalStrings::Instance()->get(L"profile_delete_caption"), deletionQuestion())
 {
 }
 

@@ -16,7 +16,8 @@ public:
     virtual void onCancel();
 };
 
-// Asked from the profiles screen: its confirm deletes the current profile and refreshes the screen below.
+// Asked from the profiles screen: its confirm deletes the current profile and refreshes the screen below. Its
+// question names the current player where the text says "%s".
 class HUDConfirmProfileDeletionDialog : public HUDModalDialog
 {
 public:

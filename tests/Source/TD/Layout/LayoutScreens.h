@@ -120,6 +120,18 @@ inline std::vector<Screen> screens()
              press(h, L"restart");
          }},
         {"profile_deletion", [](GameHarness& h) { h.map()->mHud->showProfileDeletionDialog(); }},
+        // A sixth player asked for: the message that there can be five at most.
+        {"too_many",
+         [](GameHarness& h)
+         {
+             TDProfile* profile = h.map()->mProfile.get();
+             for (const wchar_t* last : {L"A", L"B", L"C", L"D"})
+                 profile->createProfile(longestName().substr(1) + last);
+             profile->selectProfile(longestName());
+             h.map()->mHud->openProfiles();
+             h.step();
+             press(h, L"create");
+         }},
         {"tutorial_skip", [](GameHarness& h) { h.map()->mHud->showTutorialCancelDialog(); }},
         // The widget message boxes: one button that closes, or a pair that confirm or go back.
         {"save_failed", [](GameHarness& h) { h.map()->onSaveFailed(L"No space left on the disk"); }},

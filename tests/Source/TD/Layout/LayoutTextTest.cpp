@@ -2,8 +2,9 @@
 // lives and the longest level title in every mode. Each text the screens draw is measured with the demo
 // data's own fonts as it is drawn: it lies on the screen at both logical widths, it keeps to one line unless
 // its place is tall enough for more, and it stays inside its place (a window's text rectangle, a button's
-// face, a widget dialog control's face) with room at the ends. Every picture that spans the 1024-wide middle
-// of the screen, a band or a backdrop, spans the widest screen as well.
+// face, a widget dialog control's face, the panel of a small modal window) with room at the ends. Every
+// picture that spans the 1024-wide middle of the screen, a band or a backdrop, spans the widest screen as
+// well.
 #include "Core/Gui/GameControl.h"
 #include "Core/Render/BMFont.h"
 #include "Core/Render/DrawParam.h"
@@ -228,6 +229,23 @@ void expectBandsSpanTheWidestScreen(GameHarness& harness)
     EXPECT_GT(bands, 0) << "every screen lies over a level's ground or a backdrop";
 }
 
+// The pictures of a window as it draws them, where they show.
+std::vector<math::Rect> shownPictures(const HUDWindow& window)
+{
+    std::vector<math::Rect> pictures;
+    for (const TDFrameEntry* image : window.mImages)
+        if (image->mVisible)
+            pictures.push_back(placed(window, image->mRect));
+    return pictures;
+}
+
+bool inside(const math::Rect& box, const math::Rect& place)
+{
+    return box.x >= place.x - 0.5f && box.y >= place.y - 0.5f &&
+           box.x + box.width <= place.x + place.width + 0.5f &&
+           box.y + box.height <= place.y + place.height + 0.5f;
+}
+
 class LayoutExtremes : public testing::TestWithParam<layouttest::Screen>
 {
 };
@@ -377,6 +395,15 @@ TEST_P(LayoutExtremes, TextsFitTheirPlacesAndBandsSpanBothScreenWidths)
         EXPECT_LE(d->box.x + d->box.width, r.x + r.width + 0.5f) << narrow(name);
         if (d->lines > 1)
             EXPECT_LE(d->box.height, r.height + 0.5f) << narrow(name) << ": its lines run out of the place";
+        // A small modal window (drawn over everything) writes its title and message on its panel, not on the
+        // shaded screen around it.
+        if (top->mDrawLayer == 1)
+        {
+            const std::vector<math::Rect> pictures = shownPictures(*top);
+            EXPECT_TRUE(std::any_of(pictures.begin(), pictures.end(),
+                                    [&](const math::Rect& picture) { return inside(d->box, picture); }))
+                << narrow(name) << " lies on none of the window's pictures";
+        }
     }
     // A tab's label leaves room at both ends of its face, both zoomed alike when the tab is selected.
     HUDTabBar* tabs = nullptr;

@@ -326,10 +326,12 @@ protected:
                player->shows(shot, kResult, "button/restart") && player->shows(shot, kResult, "button/done");
     }
 
-    // A modal dialog of the "mm" layout: its panel and its first button's face.
+    // A modal dialog of the "mm" layout: its panel (the message box's "back", or the taller "sheet" over it
+    // of the windows with a title) and its first button's face.
     bool DialogShown(const Shot& shot)
     {
-        return player->shows(shot, kModal, "back", 0.75) && player->shows(shot, kModal, "button/b1_normal");
+        return (player->shows(shot, kModal, "back", 0.75) || player->shows(shot, kModal, "sheet", 0.75)) &&
+               player->shows(shot, kModal, "button/b1_normal");
     }
 
     // The hint that shows, or "" when none does: known by its plate and, where it has one, its arrow (hints

@@ -181,7 +181,7 @@ TEST_F(HUDDrawGL, TextsLandInTheirPlacesInTheBoardFonts)
     for (int i = 0; i < kBoardFontCount; ++i)
         ASSERT_TRUE(mBoard->fonts[i]) << i;
     ASSERT_EQ(window.mTextRects.count(L"message"), 1u);
-    for (const wchar_t* picture : {L"back", L"input"})
+    for (const wchar_t* picture : {L"back", L"sheet", L"input"})
         window.setImageVisible(picture, false);
     for (TDButtonFrame* button : window.mButtons)
         button->mVisible = false;

@@ -351,6 +351,14 @@ TEST_F(Profiles, RenameStartsFromTheCurrentNameAndDeleteAsksFirst)
         auto* dialog = dynamic_cast<HUDConfirmProfileDeletionDialog*>(board->mOverlayDialog);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(mMap->mState, kStateProfiles) << "the confirmation does not change the state";
+        // The question names the player it deletes, the current one, whose row the window may hide.
+        std::wstring question;
+        for (const auto& [name, shown] : dialog->mTexts)
+            if (name == L"message")
+                question = shown;
+        EXPECT_NE(question.find(L"Bobby"), std::wstring::npos)
+            << std::string(question.begin(), question.end());
+        EXPECT_EQ(question.find(L"Ada"), std::wstring::npos);
         EXPECT_NE(dialog->child(0)->mVisible, 0);
         EXPECT_NE(dialog->child(1)->mVisible, 0);
         const math::Rect r = dialog->child(std::wstring(c.answer) == L"ok" ? 1 : 0)->mNormal->mRect;
