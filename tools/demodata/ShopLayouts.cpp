@@ -62,6 +62,25 @@ Canvas Footer()
     return c;
 }
 
+// One star a step, side by side from the first step's place; the plate shows as many sockets as the upgrade
+// has steps, so each socket holds its own step's star and stands apart from the next one's.
+constexpr int kStarCell = 20;
+constexpr int kStarsX = kPlateX + 484, kStarsY = kPlateY + 35;
+
+Canvas StarSockets()
+{
+    Canvas c(kStarCell * kMaxSteps, kStarCell);
+    for (int i = 0; i < kMaxSteps; ++i)
+    {
+        const float x = static_cast<float>(kStarCell * i);
+        c.FillRoundRect(x + 1, 1, kStarCell - 2, kStarCell - 2, 6, RgbaOf(0x070B14, 230));
+        c.StrokeRoundRect(x + 1.5f, 1.5f, kStarCell - 3, kStarCell - 3, 5.5f, 1,
+                          WithAlpha(palette::kPanelEdge, 150));
+        c.FillStar(x + 10, 10.5f, 7.5f, 3.3f, 5, RgbaOf(0x3D5A80, 150));
+    }
+    return c;
+}
+
 Canvas Plate()
 {
     Canvas c(kPlateW, kPlateTop + kPlateBody + 2);
@@ -108,14 +127,12 @@ void UpgradeShop(Output& out)
     f.Add("back_footer", kWideX, kFooterY, Footer());
 
     f.Add("item_plate/Layer_1", kPlateX, kPlateY, Plate());
-    Canvas starWell = Well(214, 30);
-    f.Add("item_plate/stars/clear_star", kPlateX + 478, kPlateY + 30, starWell);
+    f.Add("item_plate/stars/clear_star", kStarsX, kStarsY, StarSockets());
     for (int i = 1; i <= kMaxSteps; ++i)
     {
-        Canvas star(20, 20);
+        Canvas star(kStarCell, kStarCell);
         star.FillStar(10, 10.5f, 9.5f, 4.2f, 5, palette::kStar);
-        f.Add("item_plate/stars/star_0" + std::to_string(i), kPlateX + 484 + 20 * (i - 1), kPlateY + 35,
-              star);
+        f.Add("item_plate/stars/star_0" + std::to_string(i), kStarsX + kStarCell * (i - 1), kStarsY, star);
     }
     f.Add("item_plate/buy_in", kPlateX + 690, kPlateY + 17, BuyButton(Face::Normal));
     f.Add("item_plate/buy_ac", kPlateX + 690, kPlateY + 17, BuyButton(Face::Over));

@@ -2,7 +2,8 @@
 
 #include "Core/Layer/ImageLayer.h"
 
-// The bar of a TamselSlider: its image drawn only up to the filled width, from the left.
+// An image drawn only up to a width, from the left: the bar of a TamselSlider up to its filled width, the
+// star sockets of a shop plate up to the upgrade's last star.
 class SliderLayer : public layer::ImageLayer
 {
 public:

@@ -13,11 +13,13 @@
 #include "Source/TD/Data/TDProfile.h"
 #include "Source/TD/Data/TDUpgradeList.h"
 #include "Source/TD/Game.h"
+#include "Source/TD/HUD/Controls/SliderLayer.h"
 #include "Source/TD/HUD/HUD.h"
 #include "Source/TD/HUD/TDScreenContext.h"
 #include "Source/TD/Map/TDMap.h"
 #include "Source/TD/Sprites/TDLayoutHelpers.h"
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -113,7 +115,7 @@ HUDShopPlate::HUDShopPlate(file::ImageContainer* layout, const TDUpgrade& upgrad
     mName->SetText(LocalStrings::Instance()->get(upgradeKey(mUpgradeId, L"_name")));
     mRoot->AddChild(mName);
 
-    mClearStars = new layer::ImageLayer;
+    mClearStars = new SliderLayer;
     initImageLayerFromPsd(mClearStars, layout, L"item_plate/stars/clear_star", origin);
     mRoot->AddChild(mClearStars);
     const int starCount = static_cast<int>(upgrade.steps.size()) < kStarSlots
@@ -127,6 +129,7 @@ HUDShopPlate::HUDShopPlate(file::ImageContainer* layout, const TDUpgrade& upgrad
         mStars[static_cast<std::size_t>(i - 1)] = star;
         mRoot->AddChild(star);
     }
+    fitStarWell(starCount);
 
     mBuyActive = new layer::ImageLayer;
     mBuyInactive = new layer::ImageLayer;
@@ -155,6 +158,21 @@ HUDShopPlate::HUDShopPlate(file::ImageContainer* layout, const TDUpgrade& upgrad
     mRoot->AddChild(mPrice);
     mBuyActive->SetVisible(false);
     refresh();
+}
+
+void HUDShopPlate::fitStarWell(int starCount)
+{
+    render::Image* well = mClearStars->GetImage();
+    if (well == nullptr)
+        return;
+    // The well ends where the last star of the upgrade ends: a well drawn for every slot would show a fully
+    // bought upgrade as a bar still mostly empty.
+    float end = 0.0f;
+    for (int i = 0; i < starCount; ++i)
+        if (const layer::ImageLayer* star = mStars[static_cast<std::size_t>(i)]; star && star->GetImage())
+            end = std::max(end, star->GetPosition().x + static_cast<float>(imageWidth(star)));
+    mClearStars->mSourceRect[2] = std::max(0.0f, end - mClearStars->GetPosition().x);
+    mClearStars->mSourceRect[3] = static_cast<float>(well->GetHeight());
 }
 
 HUDShopPlate::~HUDShopPlate()

@@ -14,6 +14,7 @@ class Layer;
 class TextLayer;
 } // namespace layer
 
+class SliderLayer;
 class TDUpgrade;
 
 // One upgrade in the upgrade shop's list: its icon, name, the description of the next step, one star per
@@ -55,7 +56,8 @@ public:
     float mBuyZoom = 1.0f;
     int32_t mBuyHovered = 0;
     layer::ImageLayer* mRoot = nullptr;
-    layer::ImageLayer* mClearStars = nullptr;
+    // The empty sockets of the stars, shown as far as the upgrade's last star reaches.
+    SliderLayer* mClearStars = nullptr;
     std::array<layer::ImageLayer*, kStarSlots> mStars{};
     layer::ImageLayer* mBuyActive = nullptr;
     layer::ImageLayer* mBuyInactive = nullptr;
@@ -68,6 +70,9 @@ public:
     uint8_t mMaxed = 0;
 
 private:
+    // Cuts the sockets' picture after the last of the upgrade's stars (none without steps).
+    void fitStarWell(int starCount);
+
     // The size of the buy button's picture, for the hit window.
     int mBuyWidth = 0;
     int mBuyHeight = 0;

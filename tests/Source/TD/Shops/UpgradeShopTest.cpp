@@ -1,8 +1,10 @@
 // The upgrade shop on the demo data: sections as tabs, the list scrolled by the slider, the buttons and the
 // wheel, buying steps with gems (refused when short, stored in the profile when bought, never in hardcore or
-// at the end of a drag), the tutorial's block, and more steps than the plate has star slots.
+// at the end of a drag), the tutorial's block, star sockets for the upgrade's steps alone, and more steps
+// than the plate has star slots.
 #include "ShopTestSupport.h"
 
+#include "Core/Base/ImageInfo.h"
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/TextLayer.h"
 #include "Source/TD/Data/TDEconomy.h"
@@ -11,9 +13,12 @@
 #include "Source/TD/Data/TDUpgradeList.h"
 #include "Source/TD/HUD/Controls/HUDScrollBar.h"
 #include "Source/TD/HUD/Controls/HUDTabBar.h"
+#include "Source/TD/HUD/Controls/SliderLayer.h"
 #include "Source/TD/HUD/Shops/HUDShopPlate.h"
 #include "Source/TD/HUD/Shops/HUDShopWindow.h"
+#include "Source/TD/Harness/TDDrawCapture.h"
 #include "Source/TD/Sprites/TDButtonFrame.h"
+#include "Source/TD/Sprites/TDLayoutHelpers.h"
 
 #include <memory>
 #include <set>
@@ -380,6 +385,59 @@ TEST_F(UpgradeShop, TheTutorialsBlockStopsTabsButtonsAndTheSliderButNotThePlates
     EXPECT_FLOAT_EQ(shop->mScrollBar->mPosition, 0.25f);
 }
 
+// Where the first plate's star sockets show, as drawn.
+tdtest::Quad drawnWell(GameHarness& harness, HUDShopPlate& plate)
+{
+    tdtest::RecordedFrame frame(harness.recording());
+    const uint32_t mark = frame.mark();
+    EXPECT_EQ(plate.mClearStars->Draw(frame.graphics()), VN_OK);
+    const std::vector<tdtest::Quad> quads = frame.quadsSince(mark);
+    EXPECT_EQ(quads.size(), 1u);
+    return quads.empty() ? tdtest::Quad{} : quads.front();
+}
+
+// The empty sockets under a plate's stars hold the upgrade's steps and no more: they begin where the well's
+// picture begins and end with the last step's star, short of the next star place of the layout. So a fully
+// bought upgrade shows a full row, whatever its step count.
+TEST_F(UpgradeShop, TheStarSocketsEndWithTheUpgradesLastStep)
+{
+    // Nothing bought, and "Thick walls" fully bought.
+    HUDShopWindow* shop =
+        open(std::string(shoptest::kProgress) + "<upgrades><upgrade id=\"1\" level=\"2\"/></upgrades>");
+    ASSERT_NE(shop, nullptr);
+    const auto place = [&](const std::wstring& name)
+    {
+        const base::ImageInfo* info = findPsdLayer(shop->mLayout, name);
+        EXPECT_NE(info, nullptr) << std::string(name.begin(), name.end());
+        return info != nullptr ? layoutRect(*info) : math::Rect();
+    };
+    const math::Rect well = place(L"item_plate/stars/clear_star");
+    // The keep's section; its upgrades have three steps or two.
+    const struct
+    {
+        int id;
+        int steps;
+    } cases[] = {{1, 3}, {2, 3}, {3, 3}, {14, 2}};
+    ASSERT_EQ(plateIds(*shop), (std::vector<int>{1, 2, 3, 14}));
+    for (std::size_t i = 0; i < shop->mPlates.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].id);
+        HUDShopPlate& plate = *shop->mPlates[i];
+        const float down = 99.0f * static_cast<float>(i);
+        const tdtest::Quad shown = drawnWell(harness, plate);
+        const math::Rect last = place(L"item_plate/stars/star_0" + std::to_wstring(cases[i].steps));
+        const math::Rect next = place(L"item_plate/stars/star_0" + std::to_wstring(cases[i].steps + 1));
+        EXPECT_FLOAT_EQ(shown.left, well.x);
+        EXPECT_FLOAT_EQ(shown.top, well.y + down);
+        EXPECT_FLOAT_EQ(shown.bottom, well.y + well.height + down);
+        EXPECT_FLOAT_EQ(shown.right, last.x + last.width) << "the last step's star";
+        EXPECT_LE(shown.right, next.x) << "no socket for a step that does not exist";
+    }
+    // The fully bought upgrade: every socket holds its star.
+    for (int star = 0; star < 3; ++star)
+        EXPECT_TRUE(shop->mPlates[0]->mStars[static_cast<std::size_t>(star)]->IsVisible()) << star;
+}
+
 TEST_F(UpgradeShop, AnUpgradeWithMoreStepsThanStarSlotsShowsTenStarsAndStillSellsEveryStep)
 {
     HUDShopWindow* shop =
@@ -414,6 +472,11 @@ TEST_F(UpgradeShop, AnUpgradeWithMoreStepsThanStarSlotsShowsTenStarsAndStillSell
     pictures.erase(nullptr);
     EXPECT_EQ(pictures.size(), plate->mStars.size());
     EXPECT_EQ(places.size(), plate->mStars.size());
+    // The sockets reach the tenth star (once a frame has placed the new plate).
+    harness.step();
+    const base::ImageInfo* tenth = findPsdLayer(shop->mLayout, L"item_plate/stars/star_010");
+    ASSERT_NE(tenth, nullptr);
+    EXPECT_FLOAT_EQ(drawnWell(harness, *plate).right, layoutRect(*tenth).x + layoutRect(*tenth).width);
 
     harness.click(buyX(), buyY(0));
     EXPECT_EQ(map->mProfile->getUpgradeLevel(90), 11);
