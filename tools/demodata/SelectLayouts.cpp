@@ -193,9 +193,10 @@ void EpisodeSelect(Output& out)
     f.Add("glow", 252, 144, glow);
     f.Add("ribbon", 252, 14, Ribbon(520, 104));
     f.Add("stars_plate", 780, 22, CounterPlate(232, Glyph::Star, palette::kStar));
-    Canvas namePlate(520, 56);
-    namePlate.Draw(Well(520, 56), 0, 0);
-    f.Add("name_plate", 252, 576, namePlate);
+    // The name under the middle card, in the window font: the longest hardcore title on one line.
+    Canvas namePlate(600, 56);
+    namePlate.Draw(Well(600, 56), 0, 0);
+    f.Add("name_plate", 212, 576, namePlate);
     for (int n = 1; n <= kChapterCards; ++n)
     {
         const bool soon = n - 1 == game::ComingSoonEpisode();
@@ -211,7 +212,7 @@ void EpisodeSelect(Output& out)
     f.Add("button/arrow_right", 942, 350, IconButton(68, palette::kButton, Glyph::Right, Face::Normal));
     f.Add("button/play", 466, 640, IconButton(92, kGreen, Glyph::Play, Face::Normal));
     f.Mark("text/caption", 282, 18, 460, 70);
-    f.Mark("text/levelName", 262, 578, 500, 52);
+    f.Mark("text/levelName", 222, 578, 580, 52);
     f.Mark("text/stars", 826, 28, 182, 48);
     f.Finish();
 }
@@ -238,21 +239,28 @@ Canvas LevelPlate(int state) // 0 locked, 1 open, 2 completed, 3 three stars
     return c;
 }
 
+// The level select's banner and the folded ends of its ribbon (Ribbon folds 0.45 of its height at each end).
+constexpr int kBannerX = 152, kBannerW = 720, kBannerH = 110;
+constexpr int kBannerFold = kBannerH * 45 / 100, kBannerMargin = 20;
+
 void LevelSelect(Output& out)
 {
     Folder f(out, "td/level_select");
     f.Add("background", kWideX, 0,
           Backdrop(kWideW, 768, 5, RgbaOf(0x13213C), RgbaOf(0x52677F), RgbaOf(0x1B2E45)));
-    f.Add("ribbon", 212, 12, Ribbon(600, 110));
-    Canvas skulls(760, 70);
+    // The banner's face holds the longest episode title in the title font; the game centres the title on
+    // the text place "episode", which is that face less a margin at each end.
+    f.Add("ribbon", kBannerX, 12, Ribbon(kBannerW, kBannerH));
+    // The skulls of hardcore flank the banner outside its folded ends.
+    Canvas skulls(900, 70);
     for (int k = 0; k < 2; ++k)
     {
-        float x = k ? 700 : 60;
+        float x = k ? 860 : 40;
         skulls.FillCircle(x, 35, 32, RgbaOf(0x4A0E17));
         skulls.StrokeCircle(x, 35, 32, 3, kRed);
         DrawGlyph(skulls, Glyph::Skull, x, 35, 42, RgbaOf(0xE5E5E5));
     }
-    f.Add("skulls", 132, 26, skulls);
+    f.Add("skulls", 62, 26, skulls);
     // The chosen tab grows by a tenth about its foot: the counter keeps clear of the third tab's growth.
     f.Add("gems_plate", 820, 136, CounterPlate(196, Glyph::Gem, palette::kGem));
     f.Add("plate/locked", 80, 220, LevelPlate(0));
@@ -282,7 +290,8 @@ void LevelSelect(Output& out)
     DrawGlyphShadowed(unlocked, Glyph::Skull, 64, 50, 62, RgbaOf(0xF5F5F5));
     f.Add("button/locked_d", 857, 448, locked);
     f.Add("button/unlocked_d", 857, 448, unlocked);
-    f.Mark("text/episode", 262, 16, 500, 72);
+    f.Mark("text/episode", kBannerX + kBannerFold + kBannerMargin, 16,
+           kBannerW - 2 * (kBannerFold + kBannerMargin), 72);
     f.Mark("text/gems", 866, 142, 142, 48);
     f.Finish();
 }

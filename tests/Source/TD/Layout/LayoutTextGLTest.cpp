@@ -74,7 +74,7 @@ std::vector<layouttest::Screen> photographed()
     std::vector<layouttest::Screen> some;
     for (const layouttest::Screen& s : layouttest::screens())
         for (const char* name : {"hud", "main_menu", "profiles", "upgrade_shop", "ingame_menu", "ingame_options",
-                                 "ingame_confirm", "profile_deletion", "defeat_hardcore"})
+                                 "ingame_confirm", "profile_deletion", "levels_hardcore", "defeat_hardcore"})
             if (s.name == name)
                 some.push_back(s);
     return some;

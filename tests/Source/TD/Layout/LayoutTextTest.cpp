@@ -17,7 +17,9 @@
 #include "Core/Widget/FrameManager.h"
 #include "Framework/GameApplication.h"
 #include "Source/TD/Data/TDEconomy.h"
+#include "Source/TD/Data/TDLevelResult.h"
 #include "Source/TD/Data/TDProfile.h"
+#include "Source/TD/Data/TDUpgradeList.h"
 #include "Source/TD/Game.h"
 #include "Source/TD/GameWindow.h"
 #include "Source/TD/HUD/Controls/HUDButton.h"
@@ -26,7 +28,11 @@
 #include "Source/TD/HUD/HUDWindow.h"
 #include "Source/TD/HUD/Menus/HUDMenuWindow.h"
 #include "Source/TD/HUD/Menus/TamselDialog.h"
+#include "Source/TD/HUD/Play/HUDLevelName.h"
+#include "Source/TD/HUD/Select/HUDEpisodeCarousel.h"
+#include "Source/TD/HUD/Select/HUDEpisodeSelectIOS.h"
 #include "Source/TD/HUD/Select/HUDLevelSelect.h"
+#include "Source/TD/HUD/Shops/HUDShopPlate.h"
 #include "Source/TD/HUD/Shops/HUDShopWindow.h"
 #include "Source/TD/HUD/TDScreenContext.h"
 #include "Source/TD/Harness/TDBoxFont.h"
@@ -442,6 +448,172 @@ TEST_P(LayoutExtremes, TextsFitTheirPlacesAndBandsSpanBothScreenWidths)
             EXPECT_LE(d->box.width / button->mScale * 1.1f, face.width - 2.0f * kButtonMargin)
                 << narrow(button->mName);
         }
+}
+
+// Every level of the demo played with three stars in every mode that counts, so every episode, its hardcore
+// levels and every upgrade are open.
+void playEverything(TDMap& map)
+{
+    TDLevelResult threeStars;
+    threeStars.stars = 3;
+    for (int episode = 0; episode < map.getEpisodeCount(); ++episode)
+        for (int level = 0; level < map.getLevelCount(episode); ++level)
+            for (int mode = kModeEasy; mode <= kModeHard; ++mode)
+                map.mProfile->saveLevelResult(episode, level, mode, threeStars);
+}
+
+// The text a window shows in a place of its layout.
+std::wstring windowText(const HUDWindow& window, const wchar_t* name)
+{
+    for (const auto& [place, text] : window.mTexts)
+        if (place == name)
+            return text;
+    return std::wstring();
+}
+
+// Names and titles of every kind, each one of them and not only the longest: every episode's title on the
+// level select's banner and under the carousel's middle card, every level's name on the result window and
+// the banner, in every mode, and every upgrade's name and next step on its plate in every section. Each lies
+// across inside its place and on the narrowest screen (so on the widest too), on one line.
+TEST(LayoutTitles, EveryEpisodeLevelAndUpgradeNameFitsItsPlace)
+{
+    GameHarness played;
+    ASSERT_TRUE(played.start());
+    TDMap* map = played.map();
+    map->mProfile->createProfile(L"Ada");
+    playEverything(*map);
+    MeasuringBoard board;
+    // Frames between the screens are not drawn: they only bring the next screen up.
+    played.mDrawEvery = 1000;
+    // What the board drew in the frame after the screen came up.
+    auto redraw = [&]
+    {
+        played.mDrawEvery = 1;
+        played.step();
+        board.drawn.clear();
+        played.step();
+        played.mDrawEvery = 1000;
+    };
+    auto drawnText = [&](const std::wstring& text) -> const DrawnText*
+    {
+        for (const DrawnText& d : board.drawn)
+            if (d.text == text)
+                return &d;
+        return nullptr;
+    };
+    // Across its place and the narrowest screen, on one line.
+    int checked = 0;
+    auto expectAcross = [&](const std::wstring& text, float left, float right, const std::string& where)
+    {
+        SCOPED_TRACE(where + ": \"" + narrow(text) + "\"");
+        const DrawnText* d = drawnText(text);
+        ASSERT_NE(d, nullptr) << "not drawn";
+        ++checked;
+        SCOPED_TRACE(describe(*d));
+        EXPECT_EQ(d->lines, 1) << "broken into lines";
+        EXPECT_GE(d->box.x, std::max(left, 0.0f) - 0.5f) << "place " << left << ".." << right;
+        EXPECT_LE(d->box.x + d->box.width, std::min(right, 1024.0f) + 0.5f)
+            << "place " << left << ".." << right;
+    };
+    auto textPlace = [](const HUDWindow& window, const wchar_t* name)
+    {
+        const auto rect = window.mTextRects.find(name);
+        return rect != window.mTextRects.end() ? placed(window, rect->second->mRect) : math::Rect();
+    };
+    const char* modeNames[] = {"easy", "normal", "hard", "hardcore"};
+
+    for (int mode = kModeEasy; mode <= kModeHardcore; ++mode)
+    {
+        // The carousel's card in the middle, for every card: its name under it.
+        map->mMode = mode;
+        map->mHud->openEpisodeSelect();
+        redraw();
+        auto* episodes = dynamic_cast<HUDEpisodeSelectIOS*>(map->mHud->topWindow());
+        ASSERT_NE(episodes, nullptr);
+        const int cards = static_cast<int>(episodes->mCarousel->mCards.size());
+        ASSERT_GE(cards, map->getEpisodeCount());
+        for (int card = 0; card < cards; ++card)
+        {
+            episodes->mCarousel->mCurrent = card;
+            episodes->onEpisodeChanged(card);
+            redraw();
+            const math::Rect place = textPlace(*episodes, L"levelName");
+            expectAcross(windowText(*episodes, L"levelName"), place.x, place.x + place.width,
+                         std::string("the carousel in ") + modeNames[mode] + ", card " +
+                             std::to_string(card));
+        }
+        map->mHud->closeTopWindow();
+
+        for (int episode = 0; episode < map->getEpisodeCount(); ++episode)
+        {
+            const int levels =
+                mode == kModeHardcore ? map->getHardcoreLevelCount(episode) : map->getLevelCount(episode);
+            if (levels <= 0)
+                continue;
+            const std::string at = std::string(modeNames[mode]) + ", episode " + std::to_string(episode + 1);
+            // The episode's title on the level select's banner.
+            map->mMode = mode;
+            map->mEpisode = episode;
+            map->mHud->openLevelSelect();
+            redraw();
+            auto* select = dynamic_cast<HUDLevelSelect*>(map->mHud->getWindows().front());
+            ASSERT_NE(select, nullptr);
+            const math::Rect banner = textPlace(*select, L"episode");
+            ASSERT_GT(banner.width, 0.0f);
+            expectAcross(select->mCaption->GetText(), banner.x, banner.x + banner.width,
+                         "the level select, " + at);
+            while (map->mHud->topWindow() != nullptr)
+                map->mHud->closeTopWindow();
+
+            // Each level's name on the result window and on the banner that opens the level.
+            for (int level = 0; level < levels; ++level)
+            {
+                const std::string of = at + ", level " + std::to_string(level + 1);
+                played.loadLevel(mode, episode, level);
+                map->mHud->showLevelName();
+                redraw();
+                auto* name = dynamic_cast<HUDLevelName*>(Game::Get()->GetGameWindow()->mLevelBanner);
+                ASSERT_NE(name, nullptr);
+                expectAcross(name->mTitle, 0.0f, 1024.0f, "the banner, " + of);
+                expectAcross(name->mLevelLine, 0.0f, 1024.0f, "the banner, " + of);
+                map->mHud->showLevelResult(true);
+                played.step(20); // grown to its full size
+                redraw();
+                HUDWindow* result = map->mHud->topWindow();
+                ASSERT_NE(result, nullptr);
+                const math::Rect place = textPlace(*result, L"levelName");
+                expectAcross(windowText(*result, L"levelName"), place.x, place.x + place.width,
+                             "the result, " + of);
+                map->mHud->closeTopWindow();
+            }
+        }
+    }
+
+    // Every upgrade of every section: its name and the step it offers on its plate.
+    map->mMode = kModeNormal;
+    map->mHud->openShop(0);
+    redraw();
+    auto* shop = dynamic_cast<HUDShopWindow*>(map->mHud->topWindow());
+    ASSERT_NE(shop, nullptr);
+    std::size_t plates = 0;
+    for (int section = 0; section < static_cast<int>(shop->mTabs->mTabs.size()); ++section)
+    {
+        shop->showSection(section);
+        redraw();
+        for (const HUDShopPlate* plate : shop->mPlates)
+        {
+            ++plates;
+            const math::Point3& at = plate->mRoot->GetPosition();
+            for (const layer::TextLayer* text : {plate->mName, plate->mDescription})
+            {
+                const float left = at.x + text->GetPosition().x;
+                expectAcross(text->GetText(), left, left + text->GetLayout().mWidth,
+                             "the shop, section " + std::to_string(section));
+            }
+        }
+    }
+    EXPECT_EQ(plates, map->mUpgrades->getUpgrades().size()) << "every upgrade is on a plate";
+    EXPECT_GT(checked, 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(AtTheirLongest, LayoutExtremes, testing::ValuesIn(layouttest::screens()),
