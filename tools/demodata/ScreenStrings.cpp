@@ -14,8 +14,10 @@ const std::vector<StringEntry>& ScreenStrings()
         // Level result.
         {"game_win", "Victory!"},
         {"game_lose", "Defeat"},
-        {"game_kill_score", "Kills: "},
-        {"game_combo_bonus", "Combo gold: "},
+        // The rows count scores, not things: the kill row sums what the kills paid, the combo row shows ten
+        // times the combo gold.
+        {"game_kill_score", "Kill score: "},
+        {"game_combo_bonus", "Combo bonus: "},
         {"game_life_bonus", "Lives bonus: "},
         {"game_total_score", "Total: "},
         {"game_best_score", "Best: "},

@@ -1,7 +1,7 @@
 // The result window of a won level counting its rows, frame by frame on an exact clock of 1/8 s: each row
 // counts from 0 to its value in a second, rounded to the nearest; an empty kill or combo row is passed over
 // at once; the combo row shows ten times the bonus and the total leaves it out. A lost level counts its kills
-// and combo alike, with no life bonus.
+// and combo alike, with no life bonus. Each row's caption names what its figure counts.
 #include "Source/TD/HUD/HUD.h"
 #include "Source/TD/HUD/Menus/HUDLevelResultWindow.h"
 #include "Source/TD/Harness/TDDrawCapture.h"
@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cwctype>
 #include <map>
 #include <string>
 #include <vector>
@@ -256,6 +257,40 @@ TEST(HUDLevelResultWindow, TheGemsSayWhenTheyHoldTheEpisodeBonus)
         };
         EXPECT_EQ(textOf(L"gems"), LocalStrings::Instance()->get(L"gems") + L": " + std::to_wstring(c.gems));
         EXPECT_EQ(textOf(L"episodeBonus"), c.bonus ? bonusLine : std::wstring());
+    }
+}
+
+// What a row counts is what its caption says: the kill row sums the rewards of the kills (three kills paying
+// 30, 25 and 39 end at 94, a score and not a count of kills) and the combo row shows ten times the combo gold
+// (a bonus in points, not gold).
+TEST(HUDLevelResultWindow, EachRowsCaptionNamesWhatItsFigureCounts)
+{
+    ResultWindowRun run;
+    ASSERT_TRUE(run.mHarness.start());
+    TDMap& map = *run.mHarness.map();
+    for (const int reward : {30, 25, 39})
+        map.mEconomy->addKillReward(reward, 300.0f, 300.0f);
+    map.mEconomy->update(2.0f); // the combo window closes and pays
+    ASSERT_GT(map.mEconomy->mComboBonus, 0);
+    map.levelWon();
+    run.mHarness.step();
+    run.mWindow = dynamic_cast<HUDLevelResultWindow*>(map.mHud->topWindow());
+    ASSERT_NE(run.mWindow, nullptr);
+    run.playToTheEnd();
+    EXPECT_EQ(run.mFrames.back().values[0], 94);
+    EXPECT_EQ(run.mFrames.back().values[1], map.mEconomy->mComboBonus * 10);
+    const struct
+    {
+        int row;
+        const wchar_t* word; // the caption says it, in any case
+    } rows[] = {{0, L"score"}, {1, L"bonus"}, {2, L"bonus"}, {3, L"total"}};
+    for (const auto& row : rows)
+    {
+        std::wstring caption = LocalStrings::Instance()->get(kCaptions[row.row]);
+        for (wchar_t& c : caption)
+            c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+        EXPECT_NE(caption.find(row.word), std::wstring::npos)
+            << "row " << row.row << ": " << std::string(caption.begin(), caption.end());
     }
 }
 

@@ -575,7 +575,7 @@ void aDefeatPaysAndStoresNothing(GameHarness& h)
     EXPECT_EQ(stored.stars, 0);
 }
 
-// The developer win after kills: the window counts the kills made.
+// The developer win after kills: the window counts the kill score they made.
 void aDeveloperWinCountsTheKills(GameHarness& h)
 {
     TDMap& map = *h.map();
