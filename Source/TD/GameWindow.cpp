@@ -3,6 +3,7 @@
 #include "Core/Particles/ParticleSystem.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Resource/ResourceManager.h"
+#include "Core/Widget/FrameManager.h"
 #include "Framework/GameApplication.h"
 #include "Source/TD/Data/TDEconomy.h"
 #include "Source/TD/Data/TDProfile.h"
@@ -11,6 +12,9 @@
 #include "Source/TD/HUD/HUDWindow.h"
 #include "Source/TD/Map/TDGameSheets.h"
 #include "Source/TD/Map/TDMap.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -103,6 +107,7 @@ void updateOverlay(HUDWindow*& window, float dt)
         return;
     if (window->mActive)
     {
+        window->advancePressHold(dt);
         window->update(dt);
         return;
     }
@@ -111,8 +116,29 @@ void updateOverlay(HUDWindow*& window, float dt)
 }
 } // namespace
 
+bool GameWindow::coveredByDialog() const
+{
+    const widget::FrameManager* manager = GetManager();
+    if (!manager)
+        return false;
+    const std::vector<widget::FrameEntry>& frames = manager->GetFrames();
+    return std::any_of(frames.begin(), frames.end(),
+                       [](const widget::FrameEntry& entry) { return entry.tier == widget::FrameTierModal; });
+}
+
 VNResultEnum GameWindow::Update(float dt)
 {
+    // A dialog above the board has gone: the screen it covered comes back under a pointer that may be in
+    // the middle of a double-click on the dialog's button.
+    const bool covered = coveredByDialog();
+    if (mCoveredByDialog && !covered)
+    {
+        if (mOverlayDialog)
+            mOverlayDialog->holdPresses();
+        else if (mMap)
+            mMap->pointerScreen().holdPresses();
+    }
+    mCoveredByDialog = covered;
     updateOverlay(mOverlayDialog, dt);
     updateOverlay(mLevelBanner, dt);
     if (mMap)
@@ -210,7 +236,12 @@ VNResultEnum GameWindow::OnWidgetMouseDown(const math::Point3& point, int32_t bu
     const int y = truncated(point.y);
     if (mOverlayDialog)
     {
-        mOverlayDialog->mouseDown(x, y);
+        // The overlay dialog's presses are told apart like the screens' (TDPointerPress).
+        const bool open = mOverlayDialog->takesPresses();
+        if (mMap)
+            mMap->mPress.begin(mOverlayDialog->serial(), mMap->mState, open);
+        if (open)
+            mOverlayDialog->mouseDown(x, y);
         mOverlayDialog->mouseMove(x, y);
     }
     else if (mMap)
@@ -225,9 +256,14 @@ VNResultEnum GameWindow::OnWidgetMouseUp(const math::Point3& point, int32_t)
     const int x = truncated(point.x);
     const int y = truncated(point.y);
     if (mOverlayDialog)
-        mOverlayDialog->mouseUp(x, y);
+    {
+        if (!mMap || mMap->mPress.release(mOverlayDialog->serial(), mMap->mState))
+            mOverlayDialog->mouseUp(x, y);
+    }
     else if (mMap)
+    {
         mMap->onMouseUp(x, y);
+    }
     return VN_OK;
 }
 

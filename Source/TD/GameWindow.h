@@ -30,7 +30,8 @@ public:
     VNResultEnum OnKeyDown(int32_t key) override;
     VNResultEnum OnChar(wchar_t character) override;
 
-    // The map receives logical points truncated toward zero.
+    // The map receives logical points truncated toward zero; a press and its release reach the overlay
+    // dialog instead while it is there.
     VNResultEnum OnWidgetMouseDown(const math::Point3& point, int32_t button) override;
     VNResultEnum OnWidgetMouseUp(const math::Point3& point, int32_t button) override;
     VNResultEnum OnWidgetMouseMove(const math::Point3& point) override;
@@ -62,4 +63,10 @@ public:
     // The last pointer position seen by the move handler.
     int mCursorX = 0;
     int mCursorY = 0;
+
+private:
+    // Whether a dialog lies above the board in the frame manager's modal tier.
+    bool coveredByDialog() const;
+    // As it was in the last update.
+    bool mCoveredByDialog = false;
 };

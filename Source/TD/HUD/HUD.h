@@ -40,7 +40,7 @@ public:
 
     // The frame (unscaled time): the HUD's own buttons, the spell cursor and the spell buttons; then every
     // window's update, bottom to top; then the windows that cleared their active flag get onClose and go;
-    // then the queued windows join the stack in queue order.
+    // then the queued windows join the stack in queue order, each taking no press for its first moments.
     void update(float dt) override;
     // The overlay (spell cursor while a spell is aimed, spell buttons, pictures, buttons, counters) unless a
     // full-screen menu is up; the side images in the menu states; then normal blending in white.

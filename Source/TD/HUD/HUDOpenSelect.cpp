@@ -24,6 +24,7 @@ void putInOverlaySlot(HUDWindow* dialog)
         return;
     }
     delete board->mOverlayDialog;
+    dialog->holdPresses();
     board->mOverlayDialog = dialog;
 }
 } // namespace

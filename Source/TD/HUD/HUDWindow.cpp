@@ -30,7 +30,18 @@ bool holds(const math::Rect& rect, int x, int y)
 
 } // namespace
 
-HUDWindow::HUDWindow() : mFont(boardFont(TDBoardFont::Main42_3)) {}
+HUDWindow::HUDWindow() : mFont(boardFont(TDBoardFont::Main42_3))
+{
+    // Windows live on the main thread only.
+    static uint64_t made = 0;
+    mSerial = ++made;
+}
+
+void HUDWindow::advancePressHold(float dt)
+{
+    if (mPressHold > 0.0f)
+        mPressHold -= dt;
+}
 
 HUDWindow::HUDWindow(const std::wstring& layoutName) : HUDWindow()
 {

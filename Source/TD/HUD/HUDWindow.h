@@ -122,9 +122,24 @@ public:
     // Free for a subclass's own animation.
     int32_t mPhase = 0;
 
+    // How long a window takes no press once it has come up, or once it has put something new where the
+    // player just pressed: the second click of a double-click would otherwise act on what the first one
+    // brought.
+    static constexpr float kPressHold = 0.2f;
+    // Starts that moment: the HUD when the window joins its stack, the board for its overlay dialog, a
+    // screen when it shows its next item or offer in place of the one pressed.
+    void holdPresses() { mPressHold = kPressHold; }
+    bool takesPresses() const { return mPressHold <= 0.0f; }
+    // Run by the window's owner every frame with the frame time.
+    void advancePressHold(float dt);
+    // Tells windows apart for a press that began on one: unique for the process, never reused.
+    uint64_t serial() const { return mSerial; }
+
 private:
     // What load was given, for the log.
     std::wstring mLayoutName;
+    float mPressHold = 0.0f;
+    uint64_t mSerial = 0;
     // Button names already reported missing, so a lookup repeated every frame logs once.
     std::set<std::wstring> mReportedMissing;
 };

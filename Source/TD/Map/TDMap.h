@@ -6,6 +6,7 @@
 #include "Source/TD/Data/TDLevelCursor.h"
 #include "Source/TD/Data/TDProfile.h"
 #include "Source/TD/Data/TDUtil.h"
+#include "Source/TD/HUD/TDPointerPress.h"
 #include "Source/TD/Map/TDLevelSettlement.h"
 #include "Source/TD/Purchase/TPurchaseResult.h"
 #include "Source/TD/Routes/TDRoutes.h"
@@ -30,6 +31,7 @@ class ParticleEmitter;
 class HUD;
 class HUDPopupTexts;
 class HUDSpellButton;
+class HUDWindow;
 class TDAmbientEffect;
 class TDBuildSpot;
 class TDBullets;
@@ -222,6 +224,11 @@ public:
     // map come with the map's input.
     void onClick(int x, int y);
     void onMouseUp(int x, int y);
+    // What a press on the board reaches: the top window, or the HUD itself when no window is up.
+    HUDWindow& pointerScreen() const;
+    // Whether a press now would reach that screen: no screen is about to join the HUD and the one up has
+    // not just come up.
+    bool pointerScreenTakesPresses() const;
     void onMouseMove(int x, int y);
     void onMouseWheel(int wheel);
     // The release's answer c of the HUD, dispatched by state (the release table); each returns true when its
@@ -327,8 +334,8 @@ public:
     std::unique_ptr<TDUpgradeList> mUpgrades;
     // The spell button waiting for a target, or null; not owned.
     HUDSpellButton* mArmedSpell = nullptr;
-    // The last press chose an item of the context menu: that click is spent, its release does nothing more.
-    bool mPressTakenByMenu = false;
+    // The press now down: the screen it began on and whether something took it (TDMapInput.cpp).
+    TDPointerPress mPress;
     int mState = kStateConstructed;
     int mLevel = 0;
     int mEpisode = 0;

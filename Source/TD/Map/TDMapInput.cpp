@@ -1,7 +1,8 @@
 // The pointer on the map. A press calls the next wave early, selects a unit or chooses in the open context
 // menu; a release in play casts the aimed spell, acts on the HUD's buttons, arms a spell, or opens the
-// context menu of a build spot or a tower. A click whose press chose a menu item ends there: its release acts
-// on nothing under the point. The release rows of the other states live with their screens.
+// context menu of a build spot or a tower. A click acts once, on the screen it was pressed on: a press that
+// something took (a ring item, a wave marker, a skipped logo), or that began on a screen that has gone since,
+// leaves its release nothing to act on. The release rows of the other states live with their screens.
 #include "Source/TD/Map/TDMap.h"
 
 #include "Core/Particles/ParticleEmitter.h"
@@ -43,11 +44,33 @@ void castArmedSpell(TDMap& map, HUDSpellButton& button, float x, float y)
 }
 } // namespace
 
+HUDWindow& TDMap::pointerScreen() const
+{
+    HUDWindow* top = mHud->topWindow();
+    return top ? *top : *mHud;
+}
+
+bool TDMap::pointerScreenTakesPresses() const
+{
+    return !mHud->hasQueuedWindow() && pointerScreen().takesPresses();
+}
+
 void TDMap::onClick(int x, int y)
 {
-    mPressTakenByMenu = false;
     mHud->mouseMove(x, y);
-    TDTutorial::Instance()->onPress(x, y);
+    // A screen that its opener has asked for but that is not up yet, or one that has just come up, is not
+    // pressed by the rest of the click that brought it: the press is spent without acting.
+    const bool open = pointerScreenTakesPresses();
+    mPress.begin(pointerScreen().serial(), mState, open);
+    TDTutorial* tutorial = TDTutorial::Instance();
+    if (!open)
+    {
+        tutorial->mouseMove(x, y);
+        return;
+    }
+    // A press on the tutorial's own button is its own: the release decides whether it acts.
+    if (tutorial->onPress(x, y))
+        return;
     if (mState == kStatePlaying)
     {
         const int mx = truncToInt((static_cast<float>(x) - mViewOffsetX) / mViewScale);
@@ -58,6 +81,8 @@ void TDMap::onClick(int x, int y)
             if (mHud->mBlockUI != 0 && mHud->mBlockUI != 3)
                 return;
             (void)callWaveEarly(x, y);
+            // The marker may lie over a spot or a tower: the release of this click opens no menu there.
+            mPress.take();
         }
         if (TDUnit* unit = mWaves->unitAt(mx, my))
             setSelectedUnit(unit);
@@ -65,35 +90,40 @@ void TDMap::onClick(int x, int y)
         {
             const int key = mContextMenu->hitTest(mx, my);
             // An item may lie over a HUD button: the release of this click must not press that one too.
-            mPressTakenByMenu = key != -1;
+            if (key != -1)
+                mPress.take();
             chooseInContextMenu(*this, key);
             return;
         }
     }
-    else if (mState == kStateSplash && mHud->click(x, y) == L"done")
+    else if (mState == kStateSplash)
     {
-        mHud->closeTopWindow();
-        mHud->openMainMenu();
+        // The press skips a logo; the last one gives way to the main menu, which its release must not press.
+        mPress.take();
+        if (mHud->click(x, y) == L"done")
+        {
+            mHud->closeTopWindow();
+            mHud->openMainMenu();
+        }
     }
     mHud->mouseDown(x, y);
 }
 
-
-
-
 void TDMap::onMouseUp(int x, int y)
 {
-    TDTutorial::Instance()->onRelease(x, y);
-    if (mPressTakenByMenu)
+    if (!mPress.release(pointerScreen().serial(), mState))
     {
-        mPressTakenByMenu = false;
+        // The click is spent, or its press began on a screen that has gone since: the screen now under the
+        // pointer takes no part of it.
         mHud->mouseMove(-1, -1);
         return;
     }
     const float mapX = (static_cast<float>(x) - mViewOffsetX) / mViewScale;
     const float mapY = (static_cast<float>(y) - mViewOffsetY) / mViewScale;
     bool skipTail = false;
-    switch (mState)
+    // A click on the tutorial's own button is the tutorial's alone: nothing under the button acts.
+    const bool tutorialButton = TDTutorial::Instance()->onRelease(x, y);
+    switch (tutorialButton ? kStateConstructed : mState)
     {
     case kStatePlaying:
         skipTail = releaseInPlay(x, y, mapX, mapY);

@@ -158,14 +158,20 @@ void TDTutorial::onEvent(const std::wstring& name)
         step->onEvent(name, *this);
 }
 
-void TDTutorial::onPress(int x, int y)
+bool TDTutorial::onPress(int x, int y)
 {
     mouseMove(x, y);
+    mSkipPressed = mShown && mEnabled && mSkipButton && mSkipButton->hitTest(x, y);
+    return mSkipPressed;
 }
 
-void TDTutorial::onRelease(int x, int y)
+bool TDTutorial::onRelease(int x, int y)
 {
-    mouseUp(x, y);
+    const bool pressed = mSkipPressed;
+    mSkipPressed = false;
+    if (pressed)
+        mouseUp(x, y);
+    return pressed;
 }
 
 void TDTutorial::mouseMove(int x, int y)

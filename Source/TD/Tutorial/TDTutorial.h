@@ -46,10 +46,11 @@ public:
 
     // A game event, given to every step in file order; nothing while the tutorial is off.
     void onEvent(const std::wstring& name);
-    // The pointer, for the skip button while a step is shown: a press and a move test the hover, a release
-    // clicks.
-    void onPress(int x, int y);
-    void onRelease(int x, int y);
+    // The pointer, for the skip button while a step is shown: a press and a move test the hover. A press on
+    // the button is the tutorial's (true), and so is the release that ends it (true), which clicks the
+    // button when it is still over it; every other press and release answers false.
+    bool onPress(int x, int y);
+    bool onRelease(int x, int y);
     void mouseMove(int x, int y);
     void mouseUp(int x, int y);
     // The skip button's hover zoom (unscaled time).
@@ -121,4 +122,6 @@ private:
     std::unique_ptr<TDFrameEntry> mSkipOver;
     std::unique_ptr<TDFrameEntry> mSkipNormal;
     std::unique_ptr<TutorialButton> mSkipButton;
+    // The press now down began on the skip button.
+    bool mSkipPressed = false;
 };

@@ -106,5 +106,9 @@ std::wstring TDSplashScreens::click(int, int)
     if (mCurrent >= static_cast<int32_t>(mLogos.size()))
         return L"done";
     ++mCurrent;
-    return mCurrent == static_cast<int32_t>(mLogos.size()) ? L"done" : std::wstring();
+    if (mCurrent == static_cast<int32_t>(mLogos.size()))
+        return L"done";
+    // A double-click skips one logo, not the next one too.
+    holdPresses();
+    return std::wstring();
 }

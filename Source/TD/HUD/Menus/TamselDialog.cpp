@@ -21,20 +21,35 @@ TamselDialog::~TamselDialog()
 
 VNResultEnum TamselDialog::OnShown()
 {
-    if (const VNResultEnum r = SetDisabled(false); r != VN_OK)
-        return r;
+    mShown = true;
     if (const VNResultEnum r = widget::Dialog::OnShown(); r != VN_OK)
         return r;
-    if (widget::FrameManager* manager = GetManager())
-        return manager->RefreshHover();
-    return VN_OK;
+    return enableWhenReady();
 }
 
 VNResultEnum TamselDialog::Hide(bool deleteAfterHide)
 {
+    mHiding = true;
     if (const VNResultEnum r = SetDisabled(true); r != VN_OK)
         return r;
     return widget::Dialog::Hide(deleteAfterHide);
+}
+
+VNResultEnum TamselDialog::Update(float dt)
+{
+    mUpFor += dt;
+    return enableWhenReady();
+}
+
+VNResultEnum TamselDialog::enableWhenReady()
+{
+    if (!takesPresses() || !IsDisabled())
+        return VN_OK;
+    if (const VNResultEnum r = SetDisabled(false); r != VN_OK)
+        return r;
+    if (widget::FrameManager* manager = GetManager())
+        return manager->RefreshHover();
+    return VN_OK;
 }
 
 VNResultEnum TamselDialog::addCaption(const std::wstring& layerName, const std::wstring& textKey,

@@ -276,12 +276,13 @@ void HUDShopPlate::update(float dt)
     mBuy->SetScale(math::Point3(mBuyZoom, mBuyZoom, 0.0f));
 }
 
-void HUDShopPlate::release(int x, int y)
+bool HUDShopPlate::release(int x, int y)
 {
     if (!hitBuyButton(x, y))
-        return;
+        return false;
     (void)w7::SoundTags::Instance()->Play(L"simple");
     buy();
+    return true;
 }
 
 void HUDShopPlate::buy()

@@ -45,8 +45,8 @@ public:
     void updateHover(int x, int y);
     // The buy button's hover zoom: up by dt x 0.5 while hovered, down by dt otherwise, within [1.0, 1.1].
     void update(float dt);
-    // A release on the buy button: "simple", then buy.
-    void release(int x, int y);
+    // A release on the buy button: "simple", then buy; true then, false for a release elsewhere.
+    bool release(int x, int y);
     // Buys the next step when the gems cover it (never in hardcore, where upgrades are off); the shop's
     // plates are refreshed after every attempt on a plate that is not fully bought.
     void buy();

@@ -238,7 +238,10 @@ void HUDShopWindow::mouseUp(int x, int y)
     // A release that ends a drag of the list is no press of a buy button.
     if (mDragState != 2)
         for (HUDShopPlate* plate : mPlates)
-            plate->release(x, y);
+            if (plate->release(x, y))
+                // The plate now offers the next step where the player pressed: one click buys one step,
+                // however quickly the next follows.
+                holdPresses();
     mScrollBar->release(static_cast<float>(x), static_cast<float>(y));
     mDragState = 0;
 }

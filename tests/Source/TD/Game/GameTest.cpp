@@ -353,6 +353,7 @@ TEST(Game, TheHUDStacksQueuedWindowsAndClosesThemAsTheyAsk)
     first->index = 3;
     EXPECT_EQ(hud.click(10, 10), L"ok");
     EXPECT_EQ(hud.hitTest(10, 10), 3);
+    ASSERT_TRUE(harness.waitForScreen()) << "a window takes presses once it has been up for a moment";
     harness.press(10.0f, 10.0f);
     EXPECT_EQ(second->downs, 1);
     EXPECT_EQ(first->downs, 0);

@@ -136,6 +136,9 @@ protected:
         auto* dialog = new TestDialog(&mDeleted, showAtOnce);
         EXPECT_EQ(TamselDialog::openModal(dialog, &mManager), VN_OK);
         EXPECT_EQ(mManager.Update(0.0f), VN_OK);
+        // A dialog shown at once takes presses from the end of its first moment up.
+        if (showAtOnce)
+            EXPECT_EQ(mManager.Update(TamselDialog::kPressHold), VN_OK);
         return dialog;
     }
 
@@ -465,7 +468,9 @@ TEST_F(TamselTest, DialogTakesNoInputUntilShownAndHighlightsTheControlUnderTheCu
     Move(140, 120);
     EXPECT_EQ(dialog->button->GetVisualState(), widget::ButtonNormal);
 
-    // The show effect ends with the cursor still on the button: it lights up at once.
+    // The show effect ends (it has played as long as a dialog's first moment) with the cursor still on the
+    // button: it lights up at once.
+    Tick(TamselDialog::kPressHold);
     EXPECT_EQ(dialog->OnShown(), VN_OK);
     EXPECT_FALSE(dialog->button->IsDisabled());
     EXPECT_EQ(dialog->button->GetVisualState(), widget::ButtonHover);

@@ -22,6 +22,7 @@
 #include "Source/TD/HUD/Controls/HUDButton.h"
 #include "Source/TD/HUD/Menus/HUDMenuWindow.h"
 #include "Source/TD/HUD/Menus/HUDModalMessage.h"
+#include "Source/TD/HUD/Menus/TamselDialog.h"
 #include "Source/TD/HUD/Select/HUDProfiles.h"
 #include "Source/TD/Map/TDMap.h"
 #include "Source/TD/Sprites/TDButtonFrame.h"
@@ -32,6 +33,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -339,10 +341,60 @@ void GameHarness::drag(float x, float y)
         (void)mGame->OnMouseDrag(math::Point2(x, y));
 }
 
+bool GameHarness::screenTakesPresses() const
+{
+    if (!mGame)
+        return false;
+    for (const widget::FrameEntry& entry : mGame->GetFrameManager()->GetFrames())
+        if (const auto* dialog = dynamic_cast<const TamselDialog*>(entry.frame))
+            if (entry.tier == widget::FrameTierModal && !dialog->takesPresses())
+                return false;
+    const GameWindow* board = mGame->GetGameWindow();
+    if (board && board->mOverlayDialog)
+        return board->mOverlayDialog->takesPresses();
+    const TDMap* played = map();
+    return played == nullptr || played->pointerScreenTakesPresses();
+}
+
+bool GameHarness::waitForScreen()
+{
+    for (int frame = 0; frame < 60 && !screenTakesPresses(); ++frame)
+        step();
+    return screenTakesPresses();
+}
+
 void GameHarness::click(float x, float y)
+{
+    (void)waitForScreen();
+    clickNow(x, y);
+}
+
+void GameHarness::clickNow(float x, float y)
 {
     move(x, y);
     press(x, y);
+    release(x, y);
+}
+
+void GameHarness::heldClick(float x, float y, float seconds)
+{
+    (void)waitForScreen();
+    move(x, y);
+    press(x, y);
+    step(std::max(1, static_cast<int>(seconds / kStep + 0.5f)));
+    release(x, y);
+}
+
+void GameHarness::doubleClick(float x, float y)
+{
+    (void)waitForScreen();
+    move(x, y);
+    press(x, y);
+    step(2);
+    release(x, y);
+    step(2);
+    press(x, y);
+    step();
     release(x, y);
 }
 

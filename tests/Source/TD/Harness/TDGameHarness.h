@@ -92,8 +92,22 @@ public:
     void release(float x, float y);
     // The pointer moved with the button held.
     void drag(float x, float y);
-    // Move, press and release at one point.
+    // A player's click: first the frames (up to a second) until the screen under the pointer takes presses,
+    // as a screen, a dialog or the next item of a screen takes none in its first moments; then move, press
+    // and release at one point at once.
     void click(float x, float y);
+    // Move, press and release at one point at once, without waiting for the screen.
+    void clickNow(float x, float y);
+    // The same click held as a hand holds it: the release after the frames of `seconds`.
+    void heldClick(float x, float y, float seconds = 0.15f);
+    // A quick double-click at one point, as a hand gives it: press, release, press, release within
+    // 5 frames (83 ms), with no wait before the second press.
+    void doubleClick(float x, float y);
+    // Whether a press now would reach the screen under the pointer: the board's overlay dialog, else its
+    // top window or the HUD; and no dialog above the board is still coming up.
+    bool screenTakesPresses() const;
+    // The frames (at most a second) until it does; false when it never does.
+    bool waitForScreen();
     void key(int key);
     // Typed characters, one by one, as the window's text input delivers them.
     void type(const std::wstring& text);

@@ -363,6 +363,7 @@ TEST_F(PlayFixture, TwoScreensQueuedInOneFrameJoinInOrderAndTheSecondTakesThePre
     EXPECT_EQ(hud().getWindows()[0], first);
     EXPECT_EQ(hud().getWindows()[1], second);
     mMap->mState = kStateIngameMenu;
+    ASSERT_TRUE(mHarness.waitForScreen()) << "a window takes presses once it has been up for a moment";
     mHarness.press(500.0f, 300.0f);
     mHarness.release(500.0f, 300.0f);
     EXPECT_EQ(second->presses, 1);

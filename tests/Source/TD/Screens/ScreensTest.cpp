@@ -216,7 +216,7 @@ void optionsInertUntilShownAndADragSavedOnce(GameHarness& h)
     ASSERT_EQ(open.size(), 1u);
     EXPECT_EQ(h.map()->mState, kStateMainMenu) << "the dialog does not change the state";
     EXPECT_TRUE(open[0]->IsDisabled()) << "its show effect runs";
-    h.click(kMusicDownX, kMusicY);
+    h.clickNow(kMusicDownX, kMusicY);
     EXPECT_FLOAT_EQ(sound->GetMusicVolume(), 1.0f) << "a click during the show effect does nothing";
 
     OptionsDialog* options = shownDialog<OptionsDialog>(h);

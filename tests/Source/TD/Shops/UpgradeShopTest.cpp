@@ -317,6 +317,7 @@ TEST_F(UpgradeShop, AReleaseThatEndsADragOfTheListBuysNothing)
     HUDShopWindow* shop = open(std::string(shoptest::kProgress) + "<gems amount=\"50\"/>");
     ASSERT_NE(shop, nullptr);
     // Grab the slider, drag it a little (the list moves 5 up), let go over the first buy button.
+    ASSERT_TRUE(harness.waitForScreen());
     harness.move(shoptest::kSliderX, shoptest::kSliderTopY);
     harness.press(shoptest::kSliderX, shoptest::kSliderTopY);
     harness.move(buyX(), buyY(0) + 2.0f);

@@ -48,9 +48,11 @@ protected:
         const TDButtonFrame* b = screen->findButton(button);
         return b != nullptr && b->mVisible;
     }
-    // Presses on the cards, moves the pointer dx across in two moves, waits, and releases.
+    // Once the screen takes presses: presses on the cards, moves the pointer dx across in two moves, waits,
+    // and releases.
     void swipe(float dx, int framesBeforeRelease)
     {
+        EXPECT_TRUE(mHarness.waitForScreen());
         const float x = 600.0f, y = 380.0f;
         mHarness.move(x, y);
         mHarness.press(x, y);

@@ -126,6 +126,7 @@ TEST_F(LevelSelect, ATabSwitchesTheModeOnThePressAndAPlateStartsItsLevel)
     EXPECT_TRUE(screen->mPlates[1]->mOpen);
 
     // The hard tab stands third, 200 apart from x 300, on the bottom edge of the tab picture (y 200).
+    ASSERT_TRUE(mHarness.waitForScreen());
     mHarness.move(700.0f, 180.0f);
     mHarness.press(700.0f, 180.0f);
     EXPECT_EQ(mMap->mMode, kModeHard);
