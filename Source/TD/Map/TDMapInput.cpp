@@ -1,8 +1,9 @@
 // The pointer on the map. A press calls the next wave early, selects a unit or chooses in the open context
 // menu; a release in play casts the aimed spell, acts on the HUD's buttons, arms a spell, or opens the
-// context menu of a build spot or a tower. A click acts once, on the screen it was pressed on: a press that
-// something took (a ring item, a wave marker, a skipped logo), or that began on a screen that has gone since,
-// leaves its release nothing to act on. The release rows of the other states live with their screens.
+// context menu of a build spot or a tower (in place of the menu open elsewhere). A click acts once, on the
+// screen it was pressed on: a press that something took (a ring item, a wave marker, a skipped logo), or that
+// began on a screen that has gone since, leaves its release nothing to act on. The release rows of the other
+// states live with their screens.
 #include "Source/TD/Map/TDMap.h"
 
 #include "Core/Particles/ParticleEmitter.h"
@@ -235,13 +236,13 @@ bool TDMap::releaseInPlay(int x, int y, float mapX, float mapY)
         if (mContextMenu)
         {
             if (mContextMenu->mSpot == spot && !mContextMenu->mTower)
-                mContextMenu->close();
-            else
             {
-                delete mContextMenu;
-                mContextMenu = nullptr;
+                mContextMenu->close();
+                return true;
             }
-            return true;
+            // The menu of another spot or of a tower: this spot's takes its place in the same click.
+            delete mContextMenu;
+            mContextMenu = nullptr;
         }
         if (mTutorialSpot != -1 && spot->mName != L"#" + std::to_wstring(mTutorialSpot))
             return true;
@@ -259,13 +260,13 @@ bool TDMap::releaseInPlay(int x, int y, float mapX, float mapY)
         if (mContextMenu)
         {
             if (mContextMenu->mTower == tower)
-                mContextMenu->close();
-            else
             {
-                delete mContextMenu;
-                mContextMenu = nullptr;
+                mContextMenu->close();
+                return true;
             }
-            return true;
+            // The menu of a spot or of another tower: this tower's takes its place in the same click.
+            delete mContextMenu;
+            mContextMenu = nullptr;
         }
         mContextMenu = new TDContextMenu(*this);
         mContextMenu->openTowerMenu(tower);

@@ -154,6 +154,19 @@ void noMenu(Walk& w)
     EXPECT_EQ(w.map().mContextMenu, nullptr);
 }
 
+// The menu of the spot at that point is open (not closing).
+std::function<void(Walk&)> menuAt(float x, float y)
+{
+    return [x, y](Walk& w)
+    {
+        TDContextMenu* menu = w.map().mContextMenu;
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->mSpot, w.map().findSpotAt(static_cast<int>(x), static_cast<int>(y)));
+        EXPECT_EQ(menu->mTower, nullptr);
+        EXPECT_NE(menu->mState, kMenuClosing);
+    };
+}
+
 TEST(ReleaseTable, Play)
 {
     const Row rows[] = {
@@ -230,13 +243,38 @@ TEST(ReleaseTable, Play)
              w.harness().step(15);
              EXPECT_EQ(w.map().mContextMenu, nullptr);
          }},
+        // One click moves the ring from one spot or tower to the next.
         {"another spot while a menu is open", Opening::FirstLevel,
          [](Walk& w)
          {
              w.clickAt(kOwnedSpotX, kOwnedSpotY);
              w.harness().step(15);
          },
-         kStatePlaying, point(kOtherSpotX, kOtherSpotY), kStatePlaying, noMenu},
+         kStatePlaying, point(kOtherSpotX, kOtherSpotY), kStatePlaying, menuAt(kOtherSpotX, kOtherSpotY)},
+        {"a spot while a tower's menu is open", Opening::FirstLevel,
+         [](Walk& w)
+         {
+             towerBuilt(w);
+             w.clickAt(theTower()(w).x, theTower()(w).y);
+             w.harness().step(15);
+             ASSERT_NE(w.map().mContextMenu, nullptr);
+         },
+         kStatePlaying, point(kOtherSpotX, kOtherSpotY), kStatePlaying, menuAt(kOtherSpotX, kOtherSpotY)},
+        {"a tower while a spot's menu is open", Opening::FirstLevel,
+         [](Walk& w)
+         {
+             towerBuilt(w);
+             w.clickAt(kOtherSpotX, kOtherSpotY);
+             w.harness().step(15);
+             ASSERT_NE(w.map().mContextMenu, nullptr);
+         },
+         kStatePlaying, theTower(), kStatePlaying,
+         [](Walk& w)
+         {
+             ASSERT_NE(w.map().mContextMenu, nullptr);
+             EXPECT_EQ(w.map().mContextMenu->mTower, w.map().mTowers.front());
+             EXPECT_NE(w.map().mContextMenu->mState, kMenuClosing);
+         }},
         {"a tower", Opening::FirstLevel, towerBuilt, kStatePlaying, theTower(), kStatePlaying,
          [](Walk& w)
          {

@@ -53,17 +53,17 @@ TEST_F(ContextMenuTest, AReleaseOnAnOwnedSpotOpensTheBuildMenuOfTheUnlockedTower
     EXPECT_FLOAT_EQ(item.mAngle, 270.0f);
     EXPECT_FALSE(menu()->isShortOf(item));
 
-    // A release on the same spot closes it; on another spot it goes at once and the next release opens there.
+    // A release on the same spot closes it; on another spot that spot's menu takes its place in the same
+    // click.
     mHarness.click(tdtest::kOwnedSpotX, tdtest::kOwnedSpotY);
     EXPECT_EQ(menu()->mState, kMenuClosing);
     mHarness.step(15);
     EXPECT_EQ(menu(), nullptr);
     openMenuAt(tdtest::kOwnedSpotX, tdtest::kOwnedSpotY);
     mHarness.click(tdtest::kOtherSpotX, tdtest::kOtherSpotY);
-    EXPECT_EQ(menu(), nullptr);
-    openMenuAt(tdtest::kOtherSpotX, tdtest::kOtherSpotY);
     ASSERT_NE(menu(), nullptr);
     EXPECT_EQ(menu()->mSpot, spotFrameAt(tdtest::kOtherSpotX, tdtest::kOtherSpotY));
+    EXPECT_NE(menu()->mState, kMenuClosing);
 }
 
 TEST_F(ContextMenuTest, AHoveredBuildItemShowsItsRangeAndAPressElsewhereOnlyCloses)
