@@ -30,6 +30,20 @@ TDProfile* profile()
 OptionsDialog::OptionsDialog()
 {
     SetName("Options");
+    // The mode may change while the dialog is open (Alt+Enter): its switches follow at once.
+    framework::ScreenModeRegistry::Slot(this).Reset(
+        new base::MemberDelegate1<OptionsDialog, bool, void>(this, &OptionsDialog::onScreenModeChanged));
+}
+
+OptionsDialog::~OptionsDialog()
+{
+    framework::ScreenModeRegistry::Slot(this).Release();
+}
+
+void OptionsDialog::onScreenModeChanged(bool)
+{
+    if (mWindowSwitch && mFullscreenSwitch)
+        showScreenMode();
 }
 
 VNResultEnum OptionsDialog::Init()
@@ -203,9 +217,11 @@ VNResultEnum OptionsDialog::OnButtonClick(widget::Button* button)
     SoundSystem* sound = SoundSystem::Instance();
     if (is(mMenuButton) || is(mOkButton))
         return Hide(true);
+    // Each switch asks for its own mode: one that is in force already changes nothing but the marks.
     if (mFullscreenSwitch && button == static_cast<widget::Button*>(mFullscreenSwitch))
     {
-        if (framework::GameApplication* app = framework::GetGameApplication())
+        framework::GameApplication* app = framework::GetGameApplication();
+        if (app && app->IsWindowed())
             (void)app->SwitchScreenMode();
         showScreenMode();
         return VN_OK;
@@ -213,11 +229,13 @@ VNResultEnum OptionsDialog::OnButtonClick(widget::Button* button)
     if (mWindowSwitch && button == static_cast<widget::Button*>(mWindowSwitch))
     {
         framework::GameApplication* app = framework::GetGameApplication();
-        if (app && app->IsDesktopTooSmall())
-            return TamselDialog::openModal(new TMessageBox(L"IllegalResolutionMessage", std::wstring()),
-                                           GetManager());
-        if (app)
+        if (app && !app->IsWindowed())
+        {
+            if (app->IsDesktopTooSmall())
+                return TamselDialog::openModal(new TMessageBox(L"IllegalResolutionMessage", std::wstring()),
+                                               GetManager());
             (void)app->SwitchScreenMode();
+        }
         showScreenMode();
         return VN_OK;
     }

@@ -10,12 +10,14 @@ class TamselSwitchButton;
 
 // The settings dialog over the layout "td/options": music and effects volume by sliders (applied and saved
 // when a drag is released) or by steppers of 0.25, windowed or full screen by a pair of switches, the
-// developer keys by the "cheat" button, and two buttons that close it. Its show and hide effects are those
-// "data/game.xml" gives the name "Options".
+// developer keys by the "cheat" button, and two buttons that close it. The switches mark the mode in force,
+// also after a switch made elsewhere (Alt+Enter). Its show and hide effects are those "data/game.xml" gives
+// the name "Options".
 class OptionsDialog : public TamselDialog, public widget::ButtonListener, public widget::SliderListener
 {
 public:
     OptionsDialog();
+    ~OptionsDialog() override;
 
     VNResultEnum Init() override;
     VNResultEnum OnButtonClick(widget::Button* button) override;
@@ -43,6 +45,8 @@ private:
     VNResultEnum addSwitchTexts();
     // Both switches from the application's windowed flag.
     void showScreenMode();
+    // Told by the application after every change of the screen mode, whoever asked for it.
+    void onScreenModeChanged(bool windowed);
     // The volume one step from the slider's value, clamped to [0, 1], given to the slider as a settled value.
     VNResultEnum stepVolume(TamselSlider* slider, float current, float step);
 };

@@ -208,6 +208,54 @@ TEST(ScreensGL, OptionsSwitchesFollowTheScreenModeBothWays)
     expectChosen(true, "the window switch once more");
 }
 
+// Alt+Enter with the options dialog open: its switches mark the new mode at once, and the one not chosen then
+// takes the next click, both ways.
+TEST(ScreensGL, OptionsSwitchesFollowASwitchMadeWithAltEnterWhileTheyAreOpen)
+{
+    GameHarness harness(GameHarness::Backend::GL);
+    if (!harness.start(GameHarness::Opening::Splash))
+        GTEST_SKIP() << "needs a display with OpenGL 4.5 (run under xvfb-run)";
+    framework::GameWindow* window = harness.game()->GetWindow();
+    harness.useDesktop(1920, 1080);
+    harness.click(500.0f, 500.0f);
+    harness.click(500.0f, 500.0f);
+    harness.step(30);
+    ASSERT_EQ(harness.map()->mState, kStateMainMenu);
+    harness.click(512.0f, 504.0f);
+    ASSERT_TRUE(awaitDialog<OptionsDialog>(harness, true));
+    OptionsDialog* options = shownDialog<OptionsDialog>(harness);
+    constexpr float kWindowX = 382.0f, kFullScreenX = 642.0f, kSwitchY = 541.0f;
+    auto expectChosen = [&](bool windowed, const char* when)
+    {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(window->IsWindowed(), windowed);
+        EXPECT_EQ(options->mWindowSwitch->mSelected, windowed);
+        EXPECT_EQ(options->mFullscreenSwitch->mSelected, !windowed);
+    };
+    expectChosen(false, "at the start");
+
+    // What the window's task runs for Alt+Enter.
+    ASSERT_EQ(harness.game()->SwitchScreenMode(), VN_OK);
+    harness.step();
+    expectChosen(true, "Alt+Enter to a window");
+    harness.click(kFullScreenX, kSwitchY);
+    harness.step(5);
+    expectChosen(false, "the full-screen switch after it");
+
+    ASSERT_EQ(harness.game()->SwitchScreenMode(), VN_OK);
+    harness.step();
+    expectChosen(true, "Alt+Enter to a window again");
+    harness.click(kWindowX, kSwitchY);
+    harness.step(5);
+    expectChosen(true, "the chosen window switch changes nothing");
+    ASSERT_EQ(harness.game()->SwitchScreenMode(), VN_OK);
+    harness.step();
+    expectChosen(false, "Alt+Enter back to full screen");
+    harness.click(kWindowX, kSwitchY);
+    harness.step(5);
+    expectChosen(true, "the window switch after it");
+}
+
 // Each switch on its own, from either mode, on a desktop that can or cannot hold the largest window: the
 // switch not chosen plays "simple", switches the mode at once and writes the new "fs" to the profile file;
 // the chosen one takes no click (no sound, nothing written). The window switch on a desktop too small shows
