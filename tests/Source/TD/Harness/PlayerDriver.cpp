@@ -381,6 +381,33 @@ void PlayerDriver::click(float x, float y)
     sync();
 }
 
+void PlayerDriver::heldClick(float x, float y, std::chrono::milliseconds hold)
+{
+    if (mDisplay == nullptr)
+        return;
+    moveTo(x, y);
+    XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
+    XSync(mDisplay, False);
+    std::this_thread::sleep_for(hold);
+    XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
+    sync();
+}
+
+void PlayerDriver::doubleClick(float x, float y, std::chrono::milliseconds gap)
+{
+    if (mDisplay == nullptr)
+        return;
+    moveTo(x, y);
+    for (int i = 0; i < 4; ++i)
+    {
+        XTestFakeButtonEvent(mDisplay, 1, i % 2 == 0 ? True : False, CurrentTime);
+        XSync(mDisplay, False);
+        if (i < 3)
+            std::this_thread::sleep_for(gap);
+    }
+    sync();
+}
+
 void PlayerDriver::key(const std::string& keysym, bool alt)
 {
     if (mDisplay == nullptr)

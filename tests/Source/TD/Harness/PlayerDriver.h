@@ -98,6 +98,10 @@ public:
     void moveTo(float x, float y);
     void click(float x, float y);
     void click(const LayoutLayer& layer) { click(layer.centreX(), layer.centreY()); }
+    // A click held as a hand holds it: the release `hold` after the press.
+    void heldClick(float x, float y, std::chrono::milliseconds hold);
+    // A quick double-click: press, release, press and release, `gap` apart each, no wait before the second.
+    void doubleClick(float x, float y, std::chrono::milliseconds gap);
     // A key by its X keysym name ("Return", "w", "Escape"), optionally with Alt held.
     void key(const std::string& keysym, bool alt = false);
     // Letters and digits, one key each.
