@@ -40,7 +40,7 @@ HUDWindow::HUDWindow() : mFont(boardFont(TDBoardFont::Main42_3))
 void HUDWindow::advancePressHold(float dt)
 {
     if (mPressHold > 0.0f)
-        mPressHold -= dt;
+        mPressHold -= std::min(dt, kPressHoldFrameMax);
 }
 
 HUDWindow::HUDWindow(const std::wstring& layoutName) : HUDWindow()

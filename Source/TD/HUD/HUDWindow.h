@@ -126,11 +126,14 @@ public:
     // player just pressed: the second click of a double-click would otherwise act on what the first one
     // brought.
     static constexpr float kPressHold = 0.2f;
+    // The most of that moment one frame may use up: a frame that follows a stall of the machine must not
+    // end the moment in which it began, so a double-click handled in two slow frames still acts once.
+    static constexpr float kPressHoldFrameMax = 0.1f;
     // Starts that moment: the HUD when the window joins its stack, the board for its overlay dialog, a
     // screen when it shows its next item or offer in place of the one pressed.
     void holdPresses() { mPressHold = kPressHold; }
     bool takesPresses() const { return mPressHold <= 0.0f; }
-    // Run by the window's owner every frame with the frame time.
+    // Run by the window's owner every frame with the frame time (at most kPressHoldFrameMax of it counts).
     void advancePressHold(float dt);
     // Tells windows apart for a press that began on one: unique for the process, never reused.
     uint64_t serial() const { return mSerial; }

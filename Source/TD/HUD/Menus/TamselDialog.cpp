@@ -9,6 +9,8 @@
 #include "Source/TD/Data/LocalStrings.h"
 #include "Source/TD/Data/TDUtil.h"
 
+#include <algorithm>
+
 TamselDialog::TamselDialog()
 {
     (void)SetDisabled(true);
@@ -37,7 +39,7 @@ VNResultEnum TamselDialog::Hide(bool deleteAfterHide)
 
 VNResultEnum TamselDialog::Update(float dt)
 {
-    mUpFor += dt;
+    mUpFor += std::min(dt, kPressHoldFrameMax);
     return enableWhenReady();
 }
 

@@ -38,10 +38,13 @@ public:
     VNResultEnum OnShown() override;
     // Disabled, then the base.
     VNResultEnum Hide(bool deleteAfterHide) override;
-    // Counts the time the dialog has been up (the frame manager runs it every frame while it is listed).
+    // Counts the time the dialog has been up, at most kPressHoldFrameMax a frame (the frame manager runs it
+    // every frame while it is listed).
     VNResultEnum Update(float dt) override;
     // As long as a screen of the board (HUDWindow::kPressHold) takes no press after it came up.
     static constexpr float kPressHold = 0.2f;
+    // The most of it one frame counts, as for the board's screens (a stalled frame does not end it).
+    static constexpr float kPressHoldFrameMax = 0.1f;
     // Shown, up for that long and not hiding: its controls take presses.
     bool takesPresses() const { return mShown && !mHiding && mUpFor >= kPressHold; }
 

@@ -138,7 +138,7 @@ protected:
         EXPECT_EQ(mManager.Update(0.0f), VN_OK);
         // A dialog shown at once takes presses from the end of its first moment up.
         if (showAtOnce)
-            EXPECT_EQ(mManager.Update(TamselDialog::kPressHold), VN_OK);
+            TickFirstMoment();
         return dialog;
     }
 
@@ -159,6 +159,12 @@ protected:
         Release(x, y);
     }
     void Tick(float dt) { EXPECT_EQ(mManager.Update(dt), VN_OK); }
+    // Frames of 1/60 s until a dialog's first moment has passed.
+    void TickFirstMoment()
+    {
+        for (float up = 0.0f; up <= TamselDialog::kPressHold; up += 1.0f / 60.0f)
+            Tick(1.0f / 60.0f);
+    }
 
     widget::FrameManager mManager;
     bool mDeleted = false;
@@ -470,7 +476,7 @@ TEST_F(TamselTest, DialogTakesNoInputUntilShownAndHighlightsTheControlUnderTheCu
 
     // The show effect ends (it has played as long as a dialog's first moment) with the cursor still on the
     // button: it lights up at once.
-    Tick(TamselDialog::kPressHold);
+    TickFirstMoment();
     EXPECT_EQ(dialog->OnShown(), VN_OK);
     EXPECT_FALSE(dialog->button->IsDisabled());
     EXPECT_EQ(dialog->button->GetVisualState(), widget::ButtonHover);

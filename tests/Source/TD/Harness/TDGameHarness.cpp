@@ -297,24 +297,33 @@ bool GameHarness::start(Opening opening)
 void GameHarness::step(int frames)
 {
     for (int i = 0; i < frames && mGame; ++i)
+        frame(kStep);
+}
+
+void GameHarness::slowFrame(float seconds)
+{
+    if (mGame)
+        frame(seconds);
+}
+
+void GameHarness::frame(float dt)
+{
+    // What was played between frames (a level start's loading picture, its route layer) is not the frame.
+    if (render::RecordingRender* record = recording())
+        (void)record->TakeLog();
+    // On GL the window task takes the window's events first (focus, activation), as in the run loop.
+    if (mBackend == Backend::GL && mGame->GetWindow())
+        (void)mGame->GetWindow()->Update(dt);
+    else if (mDrawEvery > 1 && ++mUndrawnFrames % mDrawEvery != 0)
     {
-        // What was played between frames (a level start's loading picture, its route layer) is not the frame.
-        if (render::RecordingRender* record = recording())
-            (void)record->TakeLog();
-        // On GL the window task takes the window's events first (focus, activation), as in the run loop.
-        if (mBackend == Backend::GL && mGame->GetWindow())
-            (void)mGame->GetWindow()->Update(kStep);
-        else if (mDrawEvery > 1 && ++mUndrawnFrames % mDrawEvery != 0)
-        {
-            (void)mApp->updateUndrawn(kStep);
-            continue;
-        }
-        else
-            (void)mGame->UpdateFrame(kStep);
-        // The recording of one frame is enough to look at; earlier ones would only pile up.
-        if (render::RecordingRender* record = recording())
-            mLastFrame = record->TakeLog();
+        (void)mApp->updateUndrawn(dt);
+        return;
     }
+    else
+        (void)mGame->UpdateFrame(dt);
+    // The recording of one frame is enough to look at; earlier ones would only pile up.
+    if (render::RecordingRender* record = recording())
+        mLastFrame = record->TakeLog();
 }
 
 void GameHarness::move(float x, float y)

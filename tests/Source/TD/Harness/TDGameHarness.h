@@ -81,6 +81,8 @@ public:
 
     // Frames of 1/60 s each through the application's whole frame (update, frames, draw, playback).
     void step(int frames = 1);
+    // One frame of the given length, as after a stall of a loaded machine.
+    void slowFrame(float seconds);
     // On the recording back end, only one frame in this many is drawn; the others update the game and the
     // frames and leave lastFrame as it was. Runs that play for minutes and look at no picture save most of
     // their time so (what the map does in its draw, such as dropping a closed context menu, waits for the
@@ -146,6 +148,8 @@ public:
     std::vector<uint32_t> readFrame(int& width, int& height) const;
 
 private:
+    // One frame of dt seconds through the application's whole frame.
+    void frame(float dt);
     class Application;
 
     Backend mBackend;

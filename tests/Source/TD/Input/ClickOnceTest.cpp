@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace
 {
@@ -148,29 +149,50 @@ TEST(ClickOnce, AQuickDoubleClickActsOnceOnTheScreenOfItsFirstClick)
              ASSERT_NE(message, nullptr);
              EXPECT_EQ(message->mCurrent, 1);
          }},
-        {"the price of an upgrade: one step bought", shop,
-         point(shoptest::buyX(), shoptest::buyY(0)),
+        {"the price of an upgrade: one step bought", shop, point(shoptest::buyX(), shoptest::buyY(0)),
          [](Walk& w)
          {
              EXPECT_EQ(w.map().mProfile->getUpgradeLevel(1), 0);
              EXPECT_EQ(w.map().mEconomy->mGems, 25);
          }},
     };
-    for (const Case& c : cases)
+    // A hand's double-click, and the same two clicks with one slow frame of a loaded machine between
+    // them (the frame that takes the first click's release lasts longer than a screen's first moment).
+    struct Way
     {
-        SCOPED_TRACE(c.name);
-        GameHarness harness;
-        ASSERT_TRUE(harness.start(Opening::Splash));
-        Walk walk(harness);
-        c.enter(walk);
-        if (::testing::Test::HasFatalFailure())
-            return;
-        const math::Point2 at = c.target(walk);
-        ASSERT_GE(at.x, 0.0f) << "nothing to click";
-        harness.doubleClick(at.x, at.y);
-        harness.step(30);
-        c.check(walk);
-    }
+        const char* name;
+        std::function<void(GameHarness&, float, float)> click;
+    };
+    const Way ways[] = {
+        {"quick", [](GameHarness& h, float x, float y) { h.doubleClick(x, y); }},
+        {"split by a slow frame",
+         [](GameHarness& h, float x, float y)
+         {
+             ASSERT_TRUE(h.waitForScreen());
+             h.move(x, y);
+             h.press(x, y);
+             h.release(x, y);
+             h.slowFrame(0.5f);
+             h.press(x, y);
+             h.release(x, y);
+         }},
+    };
+    for (const Way& way : ways)
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(way.name) + ": " + c.name);
+            GameHarness harness;
+            ASSERT_TRUE(harness.start(Opening::Splash));
+            Walk walk(harness);
+            c.enter(walk);
+            if (::testing::Test::HasFatalFailure())
+                return;
+            const math::Point2 at = c.target(walk);
+            ASSERT_GE(at.x, 0.0f) << "nothing to click";
+            way.click(harness, at.x, at.y);
+            harness.step(30);
+            c.check(walk);
+        }
 }
 
 // Level 1-1 with the next wave's marker moved over an owned build spot.
