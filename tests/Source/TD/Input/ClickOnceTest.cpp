@@ -48,7 +48,7 @@ constexpr float kShopX = 512.0f, kShopY = 416.0f;
 // The episode card in the middle of the carousel.
 constexpr float kCardX = 512.0f, kCardY = 384.0f;
 // An owned build spot of level 1-1 and open ground.
-constexpr float kOwnedSpotX = 432.0f, kOwnedSpotY = 468.0f;
+constexpr float kOwnedSpotX = 376.0f, kOwnedSpotY = 442.0f;
 constexpr float kGroundX = 300.0f, kGroundY = 400.0f;
 // The confirmation's buttons (OK left, cancel right) and the in-game menu's resume button.
 constexpr float kBoxOkX = 396.0f, kBoxCancelX = 636.0f, kBoxButtonY = 520.0f;
