@@ -19,16 +19,16 @@ const std::vector<UnitKind> kUnits = {
      ""},
     {3, "drake", "Cave drake", "t1units", Body::Flier, Gear::None, 0x8E44AD, 0xF5B041, 0.8f, 24, 56, 1, 5,
      0, 0,       "air",        0,         0,           0,          1},
-    {4, "orc", "Orc brute", "t2units", Body::Humanoid, Gear::Shield, 0x4D7C0F, 0x7B3F00, 1.25f, 95, 34, 2, 8,
+    {4, "orc", "Orc brute", "t2units", Body::Humanoid, Gear::Shield, 0x4D7C0F, 0x7B3F00, 1.25f, 80, 34, 2, 8,
      0, 0, "pierce"},
     {5, "shaman", "Goblin shaman", "t2units", Body::Humanoid, Gear::Staff, 0x58A55C, 0x6C3483, 0.95f, 60, 36,
      1, 9, 0, 7, "summon", 0, 0, 1100},
     {6, "cleric", "Cleric", "t2units", Body::Humanoid, Gear::Hood, 0xF4F1DE, 0xE9C46A, 1.0f, 55, 38, 1, 8,
      150, 3, "healer"},
-    {7, "ghost", "Ghost", "t2units", Body::Ghost, Gear::None, 0xDDE6ED, 0x5DADE2, 1.0f, 40, 46, 1, 7, 0, 3,
+    {7, "ghost", "Ghost", "t2units", Body::Ghost, Gear::None, 0xDDE6ED, 0x5DADE2, 1.0f, 34, 46, 1, 7, 0, 3,
      "invisible"},
-    {8, "troll", "Troll", "t3units", Body::Golem, Gear::Club, 0x5E8C31, 0x3B5323, 1.35f, 170, 30, 2, 12, 0,
-     1.5f, "regen"},
+    {8, "troll", "Troll", "t3units", Body::Golem, Gear::Club, 0x5E8C31, 0x3B5323, 1.35f, 140, 30, 2, 12, 0,
+     4.0f, "regen"},
     {9, "drummer", "War drummer", "t2units", Body::Humanoid, Gear::Drum, 0xB9770E, 0x922B21, 1.0f, 55, 40, 1,
      7, 150, 4, "haste_buff"},
     {10,
@@ -40,7 +40,7 @@ const std::vector<UnitKind> kUnits = {
      0xC0392B,
      0xF39C12,
      1.5f,
-     150,
+     120,
      32,
      4,
      25,
@@ -55,11 +55,11 @@ const std::vector<UnitKind> kUnits = {
      0, 0, ""},
     {12, "carrier", "Brood carrier", "t3units", Body::Beetle, Gear::Sacks, 0x9A7D0A, 0x4A235A, 1.35f, 140, 30,
      2, 12, 0, 0, "carrier"},
-    {13, "icegolem", "Ice golem", "t3units", Body::Golem, Gear::None, 0xAED6F1, 0x2E86C1, 1.3f, 150, 30, 2,
+    {13, "icegolem", "Ice golem", "t3units", Body::Golem, Gear::None, 0xAED6F1, 0x2E86C1, 1.3f, 130, 30, 2,
      12, 0, 0, "ice"},
-    {14, "stonegolem", "Stone golem", "t3units", Body::Golem, Gear::None, 0x99A3A4, 0x515A5A, 1.3f, 190, 28,
+    {14, "stonegolem", "Stone golem", "t3units", Body::Golem, Gear::None, 0x99A3A4, 0x515A5A, 1.3f, 160, 28,
      2, 14, 0, 0, "stone"},
-    {15, "firesprite", "Fire sprite", "t2units", Body::Flame, Gear::None, 0xF39C12, 0xE74C3C, 1.0f, 60, 44, 1,
+    {15, "firesprite", "Fire sprite", "t2units", Body::Flame, Gear::None, 0xF39C12, 0xE74C3C, 1.0f, 50, 44, 1,
      9, 0, 0, "fire_dmg_only"},
     {16, "bombbeetle", "Bomb beetle", "t2units", Body::Beetle, Gear::Fuse, 0x34495E, 0xE67E22, 0.95f, 45, 50,
      1, 6, 0, 0, "aoe", 40, 70},
@@ -73,13 +73,13 @@ const std::vector<UnitKind> kUnits = {
      0, "debufftower"},
     {21, "toad", "Swamp toad", "t1units", Body::Toad, Gear::None, 0x7DCEA0, 0x1E8449, 1.0f, 70, 36, 1, 6, 0,
      0, "poisonImmun"},
-    {22, "warlord", "Orc warlord", "t3units", Body::Humanoid, Gear::Crown, 0x3D6B1F, 0xB03A2E, 1.45f, 260, 28,
+    {22, "warlord", "Orc warlord", "t3units", Body::Humanoid, Gear::Crown, 0x3D6B1F, 0xB03A2E, 1.45f, 210, 28,
      4, 25, 0, 0, "commander"},
-    {23, "harpy", "Harpy", "t2units", Body::Flier, Gear::Hood, 0xD35400, 0xFAD7A0, 0.9f, 45, 60, 1, 8, 0, 0,
+    {23, "harpy", "Harpy", "t2units", Body::Flier, Gear::Hood, 0xD35400, 0xFAD7A0, 0.9f, 38, 60, 1, 8, 0, 0,
      "air straight"},
-    {30, "wyvern", "Wyvern", "t3units", Body::Flier, Gear::Horns, 0x196F3D, 0xF7DC6F, 1.2f, 90,
+    {30, "wyvern", "Wyvern", "t3units", Body::Flier, Gear::Horns, 0x196F3D, 0xF7DC6F, 1.2f, 75,
      44, 2,        12,       0,         0,           "air",       0,        0,        0,    1},
-    {31, "seawyvern", "Sea wyvern", "t3units", Body::Flier, Gear::Horns, 0x1F618D, 0x76D7C4, 1.25f, 110,
+    {31, "seawyvern", "Sea wyvern", "t3units", Body::Flier, Gear::Horns, 0x1F618D, 0x76D7C4, 1.25f, 90,
      46, 2,           14,           0,         0,           "air",       0,        0,        0,     1},
     {32,
      "youngdragon",
@@ -90,7 +90,7 @@ const std::vector<UnitKind> kUnits = {
      0xCA6F1E,
      0xF8C471,
      1.25f,
-     110,
+     95,
      38,
      3,
      18,
@@ -152,8 +152,8 @@ const std::vector<UnitKind> kUnits = {
 // Tier 1 is tinted gold, tier 2 red; both hit harder and pay more.
 UnitTier Tier(int base, int level)
 {
-    return level == 1 ? UnitTier{base + 100, 1, 1.8f, 1.5f, "40ffc830"}
-                      : UnitTier{base + 200, 2, 3.0f, 2.2f, "50e03020"};
+    return level == 1 ? UnitTier{base + 100, 1, 1.6f, 1.6f, "40ffc830"}
+                      : UnitTier{base + 200, 2, 2.1f, 2.4f, "50e03020"};
 }
 
 // Towers: four families, each a base tower (type 1, built from the build menu), two upgrade levels and two

@@ -240,8 +240,8 @@ TEST_F(UnitAbilities, RegenerationHealsATenthOfTheMaximumUpToItWhileTheUnitWalks
         bool held;
         float healed;
     } cases[] = {
-        {"a tenth of 170", kModeNormal, 50.0f, false, 17.0f},
-        {"a tenth of the easy maximum, 153", kModeEasy, 50.0f, false, 15.3f},
+        {"a tenth of 140", kModeNormal, 50.0f, false, 14.0f},
+        {"a tenth of the easy maximum, 126", kModeEasy, 50.0f, false, 12.6f},
         {"never above the maximum", kModeNormal, 5.0f, false, 5.0f},
         {"nothing at the maximum", kModeNormal, 0.0f, false, 0.0f},
         {"nothing while held", kModeNormal, 50.0f, true, 0.0f},
