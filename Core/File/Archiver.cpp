@@ -25,13 +25,11 @@ Archiver::Archiver(const std::wstring& prefix, const std::wstring& packPath, Con
     mPacked = 1;
     base::FileStream stream;
     if (stream.Open(packPath, 0, 2) != VN_OK)
-    {
-        LogPackProblem(packPath, L"it cannot be opened");
-        return;
-    }
-    std::wstring why;
-    if (mIndex.Read(&stream, &why) != VN_OK)
-        LogPackProblem(packPath, why);
+        mProblem = L"it cannot be opened";
+    else if (mIndex.Read(&stream, &mProblem) != VN_OK && mProblem.empty())
+        mProblem = L"its index cannot be read";
+    if (!mProblem.empty())
+        LogPackProblem(packPath, mProblem);
 }
 
 base::Stream* Archiver::OpenStream(const std::wstring& path)

@@ -22,6 +22,9 @@ public:
     const PackIndex& GetIndex() const { return mIndex; }
     const std::wstring& GetPrefix() const { return mPrefix; }
     const std::wstring& GetPackPath() const { return mPackPath; }
+    // Why the pack was refused ("it cannot be opened", "entry data lies beyond the end of the file"); empty
+    // when its index was read whole. The game refuses a data root whose pack says something here.
+    const std::wstring& GetProblem() const { return mProblem; }
 
 protected:
     friend class FileContainer;
@@ -38,5 +41,6 @@ private:
     std::wstring mPrefix;
     std::wstring mPackPath;
     PackIndex mIndex;
+    std::wstring mProblem;
 };
 } // namespace file

@@ -91,4 +91,36 @@ TEST_F(ArchiverTest, FileInfoFromThePackPointsAtTheArchive)
     EXPECT_EQ(index, 1u);
     EXPECT_EQ(ReadAll(info->OpenStream()), "defgh");
 }
+// What the game reads to refuse a data root: a pack that cannot be read says why, a whole one says nothing.
+TEST_F(ArchiverTest, ADamagedPackSaysWhyAndAWholeOneNothing)
+{
+    EXPECT_EQ(archive->GetProblem(), L"");
+    const std::string whole = ReadBytes("data.dat");
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        std::wstring problem;
+    };
+    std::string pastEnd = whole;
+    // The high byte of the first entry's offset (a.png: its name length, 10 bytes of name, 4 of size).
+    pastEnd[14 + 4 + 10 + 4 + 3] = '\x7F';
+    const Case cases[] = {
+        {"cut short in its data", whole.substr(0, whole.size() - 2),
+         L"entry data lies beyond the end of the file"},
+        {"an entry that points past its end", pastEnd, L"entry data lies beyond the end of the file"},
+        {"cut short in its index", whole.substr(0, 20), L"entry count larger than the file can hold"},
+        {"empty", "", L"not a pack (bad magic)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteBytes("damaged.dat", c.bytes);
+        file::Archiver damaged(L"td/", L"damaged.dat", file::FileManager::Instance());
+        EXPECT_EQ(damaged.GetProblem(), c.problem);
+        EXPECT_FALSE(damaged.Exists(L"a.png"));
+    }
+    file::Archiver unopenable(L"td/", L"gone.dat", file::FileManager::Instance());
+    EXPECT_EQ(unopenable.GetProblem(), L"it cannot be opened");
+}
 } // namespace
