@@ -61,6 +61,8 @@ LogStyle::LogStyle(const std::wstring& className)
 
 Log::~Log()
 {
+    if (!mClosingStatement.empty())
+        LogMessage(*this, L"%s") % mClosingStatement;
     for (HtmlLogChannel* channel : mHtmlChannels)
         delete channel;
     mHtmlChannels.clear();

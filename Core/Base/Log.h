@@ -60,9 +60,16 @@ public:
     const std::vector<HtmlLogChannel*>& GetHtmlChannels() const { return mHtmlChannels; }
     const std::vector<TextLogChannel*>& GetTextChannels() const { return mTextChannels; }
 
+    // A statement (plain text, not a format) written after every other one, just before the channels
+    // write their closing lines; a later call replaces it. Whoever ends the process says so here, so the
+    // reason stands last whatever the teardown logs before the log goes.
+    void SetClosingStatement(const std::wstring& text) { mClosingStatement = text; }
+    const std::wstring& GetClosingStatement() const { return mClosingStatement; }
+
 private:
     std::vector<HtmlLogChannel*> mHtmlChannels;
     std::vector<TextLogChannel*> mTextChannels;
+    std::wstring mClosingStatement;
 };
 
 // The process log.

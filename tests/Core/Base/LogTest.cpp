@@ -1,17 +1,23 @@
 #include "Core/Base/Log.h"
 #include "Core/Base/LogChannel.h"
 #include "Core/Base/LogOutput.h"
+#include "Core/Base/TextEncoding.h"
 
 #include "TempFolderTest.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -104,6 +110,28 @@ TEST_F(LogFileTest, RunLeavesHeadEntriesOfBothStylesAndFoot)
     EXPECT_EQ(record.writes, debugger);
 }
 
+// Whatever the teardown logs after the reason the process ends was given, the reason stands last, just
+// before the closing lines; it is text, not a format.
+TEST_F(LogFileTest, ClosingStatementIsTheLastBeforeTheClosingLines)
+{
+    Record record;
+    {
+        base::Log log;
+        log.AddHtmlOutput(new base::LogUtf8File(WidePath()));
+        log.AddTextOutput(new RecordingOutput(record, L"dbg"));
+        log.SetClosingStatement(L"The game ends: 100%s sure.\n");
+        base::LogMessage(log, L"saved at exit\n");
+    }
+    const std::string text = ReadFile(mPath);
+    const std::string tail = "<div class=\"\">saved at exit\n</div>"
+                             "<div class=\"\">The game ends: 100%s sure.\n</div></body></html>";
+    ASSERT_GE(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    ASSERT_GE(record.writes.size(), 2u);
+    EXPECT_EQ(record.writes[record.writes.size() - 2], L"dbg:The game ends: 100%s sure.\n");
+    EXPECT_EQ(record.writes.back(), L"dbg:log terminated\n");
+}
+
 TEST_F(LogFileTest, FileIsFlushedAfterEveryStatement)
 {
     base::Log log;
@@ -121,10 +149,14 @@ TEST_F(LogFileTest, NewFileReplacesPreviousRun)
         base::Log first;
         first.AddHtmlOutput(new base::LogUtf8File(WidePath()));
         base::LogMessage(first, L"first run").SetStyle(base::DefaultLogStyle());
+        for (int i = 0; i < 100; ++i)
+            base::LogMessage(first, L"a line of the first run %d\n") % i;
     }
     {
         base::Log second;
         second.AddHtmlOutput(new base::LogUtf8File(WidePath()));
+        // Already while the second runs, nothing of the first shows.
+        EXPECT_EQ(ReadFile(mPath).find("first run"), std::string::npos);
     }
     const std::string text = ReadFile(mPath);
     EXPECT_EQ(text.find("first run"), std::string::npos);
@@ -147,6 +179,49 @@ TEST_F(LogFileTest, TextIsUtf8AndEscapedOnlyInHtml)
         std::string::npos);
     ASSERT_EQ(record.writes.size(), 3u);
     EXPECT_EQ(record.writes[1], L"dbg:Игрок <a & b>");
+}
+
+// A full disk, as a file-size limit makes it: the log keeps what it could write, its earlier lines stay, and
+// once there is room again it goes on (the statements in between are lost, not the ones after).
+TEST_F(LogFileTest, AFullDiskKeepsWhatWasWrittenAndTheLogGoesOnWhenThereIsRoom)
+{
+    const std::string head = base::ToNarrow(base::HtmlLogChannel::Head(), base::kEncodingUtf8);
+    const std::string first = "<div class=\"\">first\n</div>";
+    const rlim_t limit = head.size() + first.size() + 10;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        // Past the limit a write fails (EFBIG) instead of killing the process, as the game has it.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit full{limit, RLIM_INFINITY};
+        {
+            base::Log log;
+            log.AddHtmlOutput(new base::LogUtf8File(WidePath()));
+            if (setrlimit(RLIMIT_FSIZE, &full) != 0)
+                _exit(10);
+            base::LogMessage(log, L"first\n");
+            base::LogMessage(log, L"lost on the full disk\n");
+            if (ReadFile(mPath).size() != limit)
+                _exit(11);
+            rlimit room{RLIM_INFINITY, RLIM_INFINITY};
+            if (setrlimit(RLIMIT_FSIZE, &room) != 0)
+                _exit(12);
+            base::LogMessage(log, L"room again\n");
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const std::string text = ReadFile(mPath);
+    ASSERT_GE(text.size(), limit);
+    // The first statements stay as written, the one cut by the limit as far as it went.
+    EXPECT_EQ(text.substr(0, limit), head + first + "<div class");
+    const std::string after = "<div class=\"\">room again\n</div></body></html>";
+    ASSERT_GE(text.size(), after.size());
+    EXPECT_EQ(text.substr(text.size() - after.size()), after);
 }
 
 TEST_F(LogFileTest, UncreatableFileDropsWritesSilently)
