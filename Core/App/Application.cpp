@@ -1,5 +1,6 @@
 #include "Core/App/Application.h"
 
+#include "Core/App/ExitReason.h"
 #include "Core/Base/TextEncoding.h"
 
 #include <cstdio>
@@ -88,6 +89,9 @@ int RunApplication(int argc, char** argv)
         (void)application->Main();
         exitCode = application->GetExitCode();
     }
+    // Every way out that knows more has said why already.
+    NoteExitReason(exitCode == 0 ? std::wstring(L"its run loop ended")
+                                 : L"it stops with exit code " + std::to_wstring(exitCode));
     // The singletons go now, in dependency order, while every static they may use (SDL, the log's
     // and the profiles' file objects, the C++ library) is still alive; not at exit after them.
     base::SingletoneBase::DestroyAll();

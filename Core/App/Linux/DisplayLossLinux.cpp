@@ -1,5 +1,6 @@
 #include "Core/App/Linux/DisplayLossLinux.h"
 
+#include "Core/App/ExitReason.h"
 #include "Core/Base/Log.h"
 #include "Core/File/Profiles.h"
 
@@ -28,6 +29,7 @@ int OnDisplayLost(Display*)
         handling = true;
         base::LogMessage(*base::MainLog::Instance(),
                          L"The connection to the display was lost: the profiles are saved and the game ends\n");
+        NoteExitReason(L"the connection to the display was lost");
         // The store saves as it goes (unless a second instance owns the file); then the log gets its foot.
         if (file::Profiles::Exists())
             delete file::Profiles::Instance();

@@ -1,6 +1,9 @@
 #include "Core/App/Linux/SignalsLinux.h"
 
+#include "Core/App/ExitReason.h"
+
 #include <csignal>
+#include <string>
 
 namespace app
 {
@@ -8,11 +11,12 @@ namespace app
 namespace
 {
 
+// The number of the close signal that arrived, 0 while none did.
 volatile std::sig_atomic_t gCloseRequested = 0;
 
-void OnCloseSignal(int)
+void OnCloseSignal(int signal)
 {
-    gCloseRequested = 1;
+    gCloseRequested = signal;
 }
 
 } // namespace
@@ -42,11 +46,27 @@ void IgnoreFileSizeLimitSignal()
     sigaction(SIGXFSZ, &action, nullptr);
 }
 
+std::wstring SignalName(int signal)
+{
+    switch (signal)
+    {
+    case SIGTERM:
+        return L"SIGTERM";
+    case SIGINT:
+        return L"SIGINT";
+    default:
+        return L"signal " + std::to_wstring(signal);
+    }
+}
+
 bool TakeCloseSignal()
 {
-    if (gCloseRequested == 0)
+    const int signal = gCloseRequested;
+    if (signal == 0)
         return false;
     gCloseRequested = 0;
+    // The handler may not log; the one who takes the request says why the game ends.
+    NoteExitReason(L"it received the signal " + SignalName(signal));
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace app
 {
 
@@ -10,7 +12,11 @@ void InstallCloseSignals();
 // A file-size limit makes writes fail instead of killing the process.
 void IgnoreFileSizeLimitSignal();
 
-// True once after a close signal arrived; polled by the window task.
+// True once after a close signal arrived; polled by the window task (and by long work that must end when
+// asked). Taking it notes the signal by its name as the reason the game ends.
 bool TakeCloseSignal();
+
+// "SIGTERM", "SIGINT"; "signal N" for another number.
+std::wstring SignalName(int signal);
 
 } // namespace app

@@ -1,6 +1,7 @@
 #include "Core/App/Linux/WindowLinux.h"
 
 #include "Core/App/CriticalSection.h"
+#include "Core/App/ExitReason.h"
 #include "Core/App/InstanceLock.h"
 #include "Core/App/Linux/DisplayLossLinux.h"
 #include "Core/App/Linux/SignalsLinux.h"
@@ -96,7 +97,12 @@ struct WindowEvents
 
     static void Nothing(WindowLinux&, const SDL_Event&) {}
 
-    static void Close(WindowLinux& w, const SDL_Event&) { w.RequestClose(); }
+    static void Close(WindowLinux& w, const SDL_Event&) { w.RequestClose(L"its window was closed"); }
+
+    static void SessionEnd(WindowLinux& w, const SDL_Event&)
+    {
+        w.RequestClose(L"the desktop session asked it to quit");
+    }
 
     static void Moved(WindowLinux& w, const SDL_Event& e)
     {
@@ -232,7 +238,7 @@ struct WindowEvents
 
     static constexpr Route kRoutes[] = {
         {SDL_DISPLAYEVENT, 0, "WM_DISPLAYCHANGE", &Nothing},
-        {SDL_QUIT, 0, "WM_ENDSESSION", &Close},
+        {SDL_QUIT, 0, "WM_ENDSESSION", &SessionEnd},
         {SDL_WINDOWEVENT, SDL_WINDOWEVENT_SHOWN, "WM_CREATE", &Nothing},
         {SDL_WINDOWEVENT, SDL_WINDOWEVENT_CLOSE, "WM_CLOSE", &Close},
         {SDL_WINDOWEVENT, SDL_WINDOWEVENT_MOVED, "WM_MOVE", &Moved},
@@ -477,6 +483,7 @@ VNResultEnum WindowLinux::OnUpdate(float)
         // no window left to ask in.
         base::LogMessage(*base::MainLog::Instance(),
                          L"The window was destroyed from outside: the game ends\n");
+        NoteExitReason(L"its window was destroyed from outside");
         mNativeGone = true;
         if (!IsFinished())
             Finish();
@@ -504,10 +511,14 @@ void WindowLinux::OnDeactivate() {}
 
 void WindowLinux::OnCreated() {}
 
-void WindowLinux::RequestClose()
+void WindowLinux::RequestClose(const wchar_t* reason)
 {
     if (CanClose() && !IsFinished())
+    {
+        if (reason != nullptr)
+            NoteExitReason(reason);
         Finish();
+    }
 }
 
 void WindowLinux::UpdateActivation()

@@ -104,7 +104,8 @@ protected:
 private:
     friend struct WindowEvents;
     void UpdateActivation();
-    void RequestClose();
+    // Finishes the window task when CanClose allows; reason (when given) becomes why the game ends.
+    void RequestClose(const wchar_t* reason = nullptr);
     bool mVideoStarted = false;
     // The native window was destroyed by someone else.
     bool mNativeGone = false;

@@ -1,6 +1,9 @@
 #include "Core/App/Application.h"
+#include "Core/App/ExitReason.h"
+#include "Core/App/Linux/SignalsLinux.h"
 #include "Core/App/InstanceLock.h"
 #include "Core/App/TimerLocal.h"
+#include "Core/Base/Log.h"
 #include "Core/File/Profiles.h"
 #include "Core/File/UserDataFileContainer.h"
 
@@ -310,6 +313,51 @@ TEST_F(InstanceLockFixture, SaveBeyondTheFileSizeLimitFailsAndKeepsTheOldFile)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
     for (const auto& e : std::filesystem::directory_iterator(dir))
         EXPECT_EQ(e.path().filename().string().rfind("profiles.xml.tmp", 0), std::string::npos) << e.path();
+}
+
+// Why the game ends is the log's closing statement: the first way out taken, a close signal by its name, and
+// the close the signal then sets off does not replace it. Each case in a process of its own (the reason is
+// the process's).
+TEST(ExitReason, TheFirstWayOutTakenIsTheLogsClosingStatement)
+{
+    struct Case
+    {
+        const char* what;
+        int signal; // raised first, 0 for none
+        const wchar_t* then;
+        std::wstring statement;
+    };
+    const Case cases[] = {
+        {"SIGTERM", SIGTERM, L"its window was closed", L"The game ends: it received the signal SIGTERM.\n"},
+        {"SIGINT", SIGINT, L"its window was closed", L"The game ends: it received the signal SIGINT.\n"},
+        {"Quit, then the window", 0, L"its window was closed", L"The game ends: the player chose Quit.\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            app::InstallCloseSignals();
+            if (c.signal != 0)
+            {
+                raise(c.signal);
+                if (!app::TakeCloseSignal() || app::TakeCloseSignal())
+                    _exit(10); // taken once
+            }
+            else
+            {
+                app::NoteExitReason(L"the player chose Quit");
+            }
+            app::NoteExitReason(c.then);
+            _exit(base::MainLog::Instance()->GetClosingStatement() == c.statement ? 0 : 11);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
 }
 
 // A singleton made before the application that the application depends on: teardown must take
