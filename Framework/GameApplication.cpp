@@ -1,5 +1,6 @@
 #include "Framework/GameApplication.h"
 
+#include "Core/App/ExitReason.h"
 #include "Core/App/InstanceLock.h"
 #include "Core/App/Shell.h"
 #include "Core/Base/ImageInfo.h"
@@ -126,7 +127,11 @@ VNResultEnum GameApplication::Init()
     const VNResultEnum result = InitSteps();
     // Stopping before the window exists is a failed start, not a normal end.
     if (result != VN_OK && !mWindowAdded && !mAlreadyRunning)
+    {
         mExitCode = 1;
+        // What failed has said so; this names the way out when nothing more telling was noted.
+        app::NoteExitReason(L"its start failed");
+    }
     return result;
 }
 
@@ -157,6 +162,7 @@ VNResultEnum GameApplication::InitSteps()
         mAlreadyRunning = true;
         file::Profiles::mNoSaveAtExit = true;
         LogLine(L"Another instance is running: it was asked to show its window\n");
+        app::NoteExitReason(L"another copy of the game is running");
         Finish();
         return VN_OK;
     }
@@ -199,6 +205,7 @@ VNResultEnum GameApplication::InitSteps()
         {
             // The player learns at exit, in a message box, what is missing.
             mRendererUnsupported = true;
+            app::NoteExitReason(L"this system offers no OpenGL 4.5");
             mRendererUnsupportedText =
                 L"The game needs OpenGL 4.5 to draw, but this system offers " + gl->GetOfferedInstead() +
                 L".\n\nInstall or update the graphics driver, then start the game again.";
@@ -259,21 +266,45 @@ VNResultEnum GameApplication::PreInitGame()
     return VN_OK;
 }
 
+namespace
+{
+// The data root as the player knows it: the folder as given, or the full path once it was entered.
+std::wstring DataRootShown(const std::wstring& given, bool entered)
+{
+    if (!entered)
+        return given;
+    std::error_code error;
+    return std::filesystem::current_path(error).wstring();
+}
+
+constexpr const wchar_t* kDataPathHint = L"for example:\ncorvantis --data_path /path/to/demo";
+} // namespace
+
 VNResultEnum GameApplication::RefuseDataRoot(const std::wstring& missing)
 {
-    std::wstring folder = mDataRoot;
-    if (mDataRootFound)
-    {
-        std::error_code error;
-        folder = std::filesystem::current_path(error).wstring();
-    }
+    const std::wstring folder = DataRootShown(mDataRoot, mDataRootFound);
     base::LogMessage(*base::MainLog::Instance(), L"No game data in the data folder '%s': %s\n") % folder %
         missing;
     const std::wstring text =
         L"The game's data were not found in the folder\n" + folder + L"\n(" + missing +
-        L").\n\nStart the game with the folder that holds \"data/game.xml\" and \"td/\", "
-        L"for example:\ncorvantis --data_path /path/to/demo";
+        L").\n\nStart the game with the folder that holds \"data/game.xml\" and \"td/\", " + kDataPathHint;
+    app::NoteExitReason(L"its data folder holds no game data");
     (void)app::ShowErrorMessage(mCaption.empty() ? std::wstring(L"Game data not found") : mCaption, text);
+    return VN_FAIL;
+}
+
+VNResultEnum GameApplication::RefuseDamagedData(const std::wstring& file, const std::wstring& why)
+{
+    const std::wstring folder = DataRootShown(mDataRoot, mDataRootFound);
+    const std::wstring path = folder + (folder.empty() || folder.back() == L'/' ? L"" : L"/") + file;
+    base::LogMessage(*base::MainLog::Instance(), L"Damaged game data in the data folder '%s': '%s' cannot be "
+                                                 L"read (%s)\n") %
+        folder % file % why;
+    const std::wstring text = L"The game's data file\n" + path + L"\ncannot be read (" + why +
+                              L").\n\nStart the game with a folder that holds the game's data whole, " +
+                              kDataPathHint;
+    app::NoteExitReason(L"its data file '" + file + L"' cannot be read");
+    (void)app::ShowErrorMessage(mCaption.empty() ? std::wstring(L"Game data damaged") : mCaption, text);
     return VN_FAIL;
 }
 

@@ -101,6 +101,9 @@ public:
     // A data root without the game's data: the log, a message box naming the folder and what is missing
     // (and how to pass --data_path), then VN_FAIL, so the start fails with a non-zero exit code.
     VNResultEnum RefuseDataRoot(const std::wstring& missing);
+    // The same for a data root whose data file (its pack) is there but cannot be read: the box and the log
+    // name the file and why.
+    VNResultEnum RefuseDamagedData(const std::wstring& file, const std::wstring& why);
     // The data root chdir'ed to at start; false when that folder cannot be entered.
     bool IsDataRootFound() const { return mDataRootFound; }
     // "--pack X": the run writes the packs; the game's data are not needed.

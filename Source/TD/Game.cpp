@@ -1,5 +1,6 @@
 #include "Source/TD/Game.h"
 
+#include "Core/File/Archiver.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/File/Profiles.h"
@@ -101,7 +102,14 @@ VNResultEnum Game::PreInitGame()
         if (const std::wstring missing = MissingGameData(IsDataRootFound()); !missing.empty())
             return RefuseDataRoot(missing);
     }
-    file::FileManager::Instance()->mMounts[L"td/"] = L"data.dat";
+    file::FileManager* files = file::FileManager::Instance();
+    files->mMounts[L"td/"] = L"data.dat";
+    // A pack that is there but cannot be read would serve nothing under "td/": every picture, sheet and
+    // level missing behind a black window. Refused here instead, like a data root without the game's data.
+    std::wstring rest;
+    if (const file::Archiver* pack = IsPackMode() ? nullptr : files->FindMount(L"td/", rest);
+        pack && !pack->GetProblem().empty())
+        return RefuseDamagedData(pack->GetPackPath(), pack->GetProblem());
     mCaption = LocalStrings::Instance()->get(L"game_caption");
     file::Profiles* profiles = file::Profiles::Instance();
     profiles->Load();

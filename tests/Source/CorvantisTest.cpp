@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -326,10 +327,81 @@ TEST_F(Corvantis, DataRootWithoutTheGameDataIsRefusedWithAMessage)
     }
 }
 
+// A pack: its magic, the number of entries, then each entry's name (UTF-16), size and offset; the bytes of
+// every file follow. offsetShift moves the first entry's offset; cut drops bytes at the end.
+std::string PackOf(const std::string& name, const std::string& bytes, std::uint32_t offsetShift = 0,
+                   std::size_t cut = 0)
+{
+    std::string pack;
+    auto u32 = [&pack](std::uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            pack += static_cast<char>(v >> (8 * i));
+    };
+    u32(6);
+    pack += "vnpack";
+    u32(name.empty() ? 0 : 1);
+    if (!name.empty())
+    {
+        u32(static_cast<std::uint32_t>(name.size()));
+        for (const char c : name)
+            pack += std::string{c, '\0'};
+        u32(static_cast<std::uint32_t>(bytes.size()));
+        u32(static_cast<std::uint32_t>(14 + 4 + 2 * name.size() + 13) + offsetShift);
+        pack += std::string(5, '\0');
+        pack += bytes;
+    }
+    return pack.substr(0, pack.size() - cut);
+}
+
+// A pack that is there but cannot be read would serve nothing: the game is refused as a data root without
+// the game's data is, naming the file, and says nothing of the files it would have missed.
+TEST_F(Corvantis, DataRootWhosePackCannotBeReadIsRefusedWithAMessage)
+{
+    struct Case
+    {
+        const char* what;
+        std::string pack;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"cut short", PackOf("ui.png", "pixels", 0, 2), "entry data lies beyond the end of the file"},
+        {"an entry past its end", PackOf("ui.png", "pixels", 1000),
+         "entry data lies beyond the end of the file"},
+        {"not a pack", "PNG", "not a pack (bad magic)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::ofstream(data / "data.dat", std::ios::binary) << c.pack;
+        fs::remove(log);
+        fs::remove(root / "stderr");
+        const pid_t game = Start({"--data_path", data.string()});
+        EXPECT_TRUE(xtest::CloseWindowTitled("Game data damaged", 60s)) << "no message box";
+        EXPECT_EQ(WaitExit(game), 1);
+        const std::string text = ReadAll(log);
+        EXPECT_NE(text.find("Damaged game data in the data folder '" + fs::canonical(data).string() +
+                            "': 'data.dat' cannot be read (" + c.why + ")\n"),
+                  std::string::npos)
+            << text;
+        const std::string last =
+            "<div class=\"\">The game ends: its data file 'data.dat' cannot be read.\n</div>"
+            "</body></html>";
+        ASSERT_GE(text.size(), last.size()) << text;
+        EXPECT_EQ(text.substr(text.size() - last.size()), last);
+        for (const char* followOn : {"Data file", "Image '", "Font '", "not found"})
+            EXPECT_EQ(text.find(followOn), std::string::npos) << followOn << "\n" << text;
+        const std::string errors = ReadAll(root / "stderr");
+        EXPECT_NE(errors.find(fs::canonical(data).string() + "/data.dat"), std::string::npos) << errors;
+        EXPECT_NE(errors.find("--data_path"), std::string::npos) << errors;
+    }
+}
+
 TEST_F(Corvantis, PackInPlaceOfTheTdFolderAndADamagedConfigurationStart)
 {
     fs::remove_all(data / "td");
-    std::ofstream(data / "data.dat", std::ios::binary) << "";
+    // A pack of no files, whole: it stands for the "td/" folder.
+    std::ofstream(data / "data.dat", std::ios::binary) << PackOf("", "");
     std::ofstream(data / "data" / "game.xml") << "<Game><DialogEffects";
     const pid_t game = Start({"--data_path", data.string()});
     ASSERT_TRUE(WaitFor([&] { return LogHas("<body>\n") && LogHas("data/game.xml"); })) << ReadAll(log);
@@ -376,8 +448,10 @@ TEST_F(Corvantis, LosingTheDisplaySavesTheProfilesClosesTheLogAndEnds)
     EXPECT_NE(code, 0);
     EXPECT_TRUE(LogHas("The connection to the display was lost")) << ReadAll(log);
     const std::string text = ReadAll(log);
-    ASSERT_GE(text.size(), 14u);
-    EXPECT_EQ(text.substr(text.size() - 14), "</body></html>");
+    const std::string last =
+        "<div class=\"\">The game ends: the connection to the display was lost.\n</div></body></html>";
+    ASSERT_GE(text.size(), last.size());
+    EXPECT_EQ(text.substr(text.size() - last.size()), last);
     EXPECT_NE(ReadAll(profiles).find("<Profiles"), std::string::npos);
 }
 

@@ -1,5 +1,6 @@
 // The release table's rows for the result window, the in-game menu, the main menu and modal messages, and
 // the commands a confirmation runs.
+#include "Core/App/ExitReason.h"
 #include "Framework/GameApplication.h"
 #include "Source/TD/HUD/HUD.h"
 #include "Source/TD/HUD/Menus/OptionsDialog.h"
@@ -102,7 +103,10 @@ bool TDMap::releaseInMenus(const std::wstring& c, int, int)
         else if (c == L"cloze")
         {
             if (framework::GameApplication* app = framework::GetGameApplication())
+            {
+                app::NoteExitReason(L"the player chose Quit");
                 app->Finish();
+            }
         }
         else if (c == L"options")
         {

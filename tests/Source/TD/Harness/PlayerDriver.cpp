@@ -650,8 +650,14 @@ int PlayerDriver::quit(std::chrono::milliseconds timeout)
 {
     if (mGame <= 0)
         return -1;
-    kill(mGame, SIGTERM);
+    sendSignal(SIGTERM);
     return waitExit(timeout);
+}
+
+void PlayerDriver::sendSignal(int signal)
+{
+    if (mGame > 0)
+        kill(mGame, signal);
 }
 
 std::string PlayerDriver::log() const

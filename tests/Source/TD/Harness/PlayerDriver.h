@@ -135,6 +135,8 @@ public:
     int waitExit(std::chrono::milliseconds timeout = std::chrono::seconds(60));
     // Asks the game to end as the system does at shut-down (SIGTERM); its exit code as waitExit gives it.
     int quit(std::chrono::milliseconds timeout = std::chrono::seconds(60));
+    // Sends the game a signal (and waits for nothing).
+    void sendSignal(int signal);
     bool running();
 
     fs::path userFolder() const { return mOptions.folder / "xdg" / "Orvalis" / "Corvantis"; }

@@ -273,7 +273,10 @@ TEST_P(WindowExe, AWindowDestroyedFromOutsideEndsTheGameAsACloseDoes)
     // The log got its foot; the profiles are there.
     const std::string log = player->log();
     EXPECT_NE(log.find("destroyed from outside"), std::string::npos) << log;
-    EXPECT_NE(log.find("</body></html>"), std::string::npos) << log;
+    const std::string last =
+        "<div class=\"\">The game ends: its window was destroyed from outside.\n</div></body></html>";
+    ASSERT_GE(log.size(), last.size()) << log;
+    EXPECT_EQ(log.substr(log.size() - last.size()), last) << log;
     EXPECT_NE(player->profiles().find("<Profiles"), std::string::npos) << player->profiles();
 }
 

@@ -1,0 +1,121 @@
+// Every way out of the real executable leaves the reason the game ended as the log's last statement, just
+// before its closing lines: the Quit button, the window's close button, SIGTERM and SIGINT by their names.
+// One game on the demo data a way out, on a display of its own.
+#include "Source/TD/Harness/PlayerDriver.h"
+#include "Source/TD/Harness/TDGameHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include <unistd.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string kMenu = "td/main_menu";
+
+struct WayOut
+{
+    const char* name;
+    // Ends the game at its main menu.
+    std::function<void(tdtest::PlayerDriver&)> take;
+    // What the log's last statement gives as the reason.
+    const char* reason;
+};
+
+// Names the way out in test listings.
+void PrintTo(const WayOut& way, std::ostream* out)
+{
+    *out << way.name;
+}
+
+// The window's close button, as a window manager sends it.
+void closeTheWindow(tdtest::PlayerDriver& player)
+{
+    const char* before = std::getenv("DISPLAY");
+    const std::string saved = before != nullptr ? before : "";
+    ::setenv("DISPLAY", player.displayName().c_str(), 1);
+    EXPECT_TRUE(xtest::CloseWindowTitled("Corvantis", 30s));
+    if (before != nullptr)
+        ::setenv("DISPLAY", saved.c_str(), 1);
+    else
+        ::unsetenv("DISPLAY");
+}
+
+const WayOut kWaysOut[] = {
+    {"QuitButton", [](tdtest::PlayerDriver& p) { p.click(p.layer(kMenu, "button/b1_cloze/pos")); },
+     "the player chose Quit"},
+    {"CloseButton", closeTheWindow, "its window was closed"},
+    {"Sigterm", [](tdtest::PlayerDriver& p) { p.sendSignal(SIGTERM); }, "it received the signal SIGTERM"},
+    {"Sigint", [](tdtest::PlayerDriver& p) { p.sendSignal(SIGINT); }, "it received the signal SIGINT"},
+};
+
+class GameEndExe : public ::testing::TestWithParam<WayOut>
+{
+protected:
+    fs::path folder;
+    std::unique_ptr<tdtest::PlayerDriver> player;
+
+    void SetUp() override
+    {
+        if (::access("/usr/bin/Xvfb", X_OK) != 0)
+            GTEST_SKIP() << "needs Xvfb";
+        ASSERT_FALSE(tdtest::demoDataRoot().empty());
+        folder =
+            fs::temp_directory_path() / ("corv-game-end-" + std::to_string(getpid()) + "-" + GetParam().name);
+        fs::remove_all(folder);
+        player = std::make_unique<tdtest::PlayerDriver>(
+            tdtest::PlayerDriver::Options::onDemoData(folder, CORV_SHOT_DIR, 1366, 768));
+        ASSERT_EQ(player->start(), "");
+    }
+
+    void TearDown() override
+    {
+        player.reset();
+        if (!folder.empty() && !HasFailure())
+            fs::remove_all(folder);
+    }
+
+    // Past the splash pictures (a click skips each) to the main menu.
+    void ReachMainMenu()
+    {
+        ASSERT_TRUE(player->waitForShot(
+            "game_end_failed_menu",
+            [&](const tdtest::Shot& shot)
+            {
+                if (player->shows(shot, kMenu, "button/b2_normal"))
+                    return true;
+                player->click(100, 100);
+                return false;
+            },
+            120s))
+            << player->output();
+    }
+};
+
+TEST_P(GameEndExe, TheLogSaysWhyTheGameEndedAsItsLastStatement)
+{
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    GetParam().take(*player);
+    EXPECT_EQ(player->waitExit(), 0) << player->output();
+    const std::string log = player->log();
+    const std::string last =
+        std::string("<div class=\"\">The game ends: ") + GetParam().reason + ".\n</div></body></html>";
+    ASSERT_GE(log.size(), last.size()) << log;
+    EXPECT_EQ(log.substr(log.size() - last.size()), last) << log;
+    EXPECT_EQ(log.find("The game ends: "), log.rfind("The game ends: ")) << "said once\n" << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, GameEndExe, ::testing::ValuesIn(kWaysOut),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
