@@ -82,6 +82,39 @@ void SplitNumbers(const std::string& text, T* out, int n)
     }
 }
 
+// Cuts a glyph's rectangle (x, y, width, height, xoffset, yoffset in v, page pixels) to its page, moving the
+// offsets by what is cut on the left and top so that the rest stays where it stood; a rectangle wholly off
+// the page, or none at all (not finite, negative size), keeps nothing. True when something was cut: a
+// rectangle beyond the page would sample past the picture, which shows nothing or another glyph's pixels.
+bool ClipToPage(float* v, float pageWidth, float pageHeight)
+{
+    const auto keepNothing = [v]
+    {
+        v[0] = v[1] = v[2] = v[3] = 0.0f;
+        return true;
+    };
+    for (int i = 0; i < 4; ++i)
+        if (!std::isfinite(v[i]))
+            return keepNothing();
+    if (v[2] < 0.0f || v[3] < 0.0f)
+        return keepNothing();
+    const float left = std::clamp(v[0], 0.0f, pageWidth);
+    const float top = std::clamp(v[1], 0.0f, pageHeight);
+    const float right = std::clamp(v[0] + v[2], 0.0f, pageWidth);
+    const float bottom = std::clamp(v[1] + v[3], 0.0f, pageHeight);
+    if (left == v[0] && top == v[1] && right == v[0] + v[2] && bottom == v[1] + v[3])
+        return false;
+    if (right <= left || bottom <= top)
+        return keepNothing();
+    v[4] += left - v[0];
+    v[5] += top - v[1];
+    v[0] = left;
+    v[1] = top;
+    v[2] = right - left;
+    v[3] = bottom - top;
+    return true;
+}
+
 } // namespace
 
 DrawUntransformedParam<DrawTextParam> Font::CreateTextParam(const std::wstring* text)
@@ -152,10 +185,18 @@ VNResultEnum BMFont::Parse(base::Stream* stream)
     if (stream->Read(text.get(), size) != size)
         return VN_FAIL;
     text[size] = 0;
+    mClippedGlyphs = 0;
     const VNResultEnum result = ParseDocument(text.get(), size);
     // A refused font keeps no page images: a failed load is never unloaded.
     if (result != VN_OK)
         FreePages();
+    else if (mClippedGlyphs > 0)
+        // Said once for the font: its texts may show cut or blank glyphs.
+        base::LogMessage(
+            *base::MainLog::Instance(),
+            L"Data file '%s.fnt': glyph rectangles reaching outside their page: %u (the first is "
+            L"character %u); each is cut to its page.\n") %
+            mName % mClippedGlyphs % mFirstClippedGlyph;
     for (uint32_t c = 0; c < 256; ++c)
     {
         auto it = mGlyphs.find(c);
@@ -250,6 +291,10 @@ VNResultEnum BMFont::ParseDocument(const char* text, size_t length)
         // draw.
         if (page >= mPages.size() || !mPages[page])
             return VN_FAIL;
+        if (ClipToPage(v, static_cast<float>(mPages[page]->GetWidth()),
+                       static_cast<float>(mPages[page]->GetHeight())) &&
+            mClippedGlyphs++ == 0)
+            mFirstClippedGlyph = id;
         BMGlyph& g = mGlyphs[id];
         g.x = v[0] * rectScale;
         g.y = v[1] * rectScale;

@@ -48,7 +48,8 @@ public:
     bool HasGlyph(uint32_t character) const override;
 
     // Reads a descriptor; page images are loaded relative to the font name's folder. A glyph on a page
-    // without an image refuses the font.
+    // without an image refuses the font; a glyph rectangle reaching outside its page is cut to it (one log
+    // line for the font).
     VNResultEnum Parse(base::Stream* stream);
     // The lines of a text; appends to out.
     void LayoutLines(const std::wstring& text, const TextLayout& layout, std::vector<TextLine>& out) const;
@@ -79,6 +80,9 @@ public:
     std::vector<Image*> mPages;
     float mTopOffset = 0.0f;
     float mFontScale = 1.0f;
+    // Glyphs of the last parse whose rectangles were cut to their page, and the character of the first.
+    uint32_t mClippedGlyphs = 0;
+    uint32_t mFirstClippedGlyph = 0;
 
 protected:
     VNResultEnum DoLoad() override;

@@ -5,6 +5,7 @@
 #include "Core/Render/Image/GraphicsTestUtil.h"
 #include "Core/Render/Image/ImageTestUtil.h"
 #include "Core/Resource/ResourceManager.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,70 @@ TEST(BMFont, LoadFailures)
             EXPECT_TRUE(font.mPages.empty()) << c.what;
         }
     }
+}
+
+// A glyph rectangle reaching outside its 256 x 256 page would sample past the picture: only its part on the
+// page is kept, still where it stood in the glyph (the offsets move by what is cut on the left and top), and
+// the font says so once, however many glyphs it cuts. 'a' stands at (0, 0), 8 x 12, offsets (1, 3); 'b' at
+// (16, 0).
+TEST(BMFont, GlyphRectanglesOutsideThePageAreCutToIt)
+{
+    const std::string a = R"(<char id="97" x="0" y="0" width="8" height="12" xoffset="1" yoffset="3")";
+    const std::string b = R"(<char id="98" x="16" y="0" width="8" height="12" xoffset="0" yoffset="3")";
+    struct Case
+    {
+        const char* what;
+        std::string aRect;                           // replaces a's x, y, width, height and offsets
+        std::string bRect;                           // empty: b stays
+        float x, y, width, height, xoffset, yoffset; // a as kept
+    } cases[] = {
+        {"past the right edge", R"(x="250" y="0" width="8" height="12" xoffset="1" yoffset="3")", "", 250, 0,
+         6, 12, 1, 3},
+        {"left of the page", R"(x="-3" y="0" width="8" height="12" xoffset="1" yoffset="3")", "", 0, 0, 5, 12,
+         4, 3},
+        {"above and below the page", R"(x="0" y="-2" width="8" height="300" xoffset="1" yoffset="3")", "", 0,
+         0, 8, 256, 1, 5},
+        {"wholly beside the page", R"(x="9999" y="0" width="8" height="12" xoffset="1" yoffset="3")", "", 0,
+         0, 0, 0, 1, 3},
+        {"a negative width", R"(x="0" y="0" width="-8" height="12" xoffset="1" yoffset="3")", "", 0, 0, 0, 0,
+         1, 3},
+        {"not a number", R"(x="nan" y="0" width="8" height="12" xoffset="1" yoffset="3")", "", 0, 0, 0, 0, 1,
+         3},
+        {"two glyphs, said once", R"(x="250" y="0" width="8" height="12" xoffset="1" yoffset="3")",
+         R"(x="300" y="0" width="8" height="12" xoffset="0" yoffset="3")", 250, 0, 6, 12, 1, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string text = Replace(kFont, a, R"(<char id="97" )" + c.aRect);
+        const int cut = c.bRect.empty() ? 1 : 2;
+        if (!c.bRect.empty())
+            text = Replace(text, b, R"(<char id="98" )" + c.bRect);
+        basetest::LogCapture::Reset();
+        TestFont font;
+        ASSERT_EQ(Load(font, text), VN_OK);
+        const BMGlyph& g = font.mGlyphs['a'];
+        EXPECT_FLOAT_EQ(g.x, c.x);
+        EXPECT_FLOAT_EQ(g.y, c.y);
+        EXPECT_FLOAT_EQ(g.width, c.width);
+        EXPECT_FLOAT_EQ(g.height, c.height);
+        EXPECT_FLOAT_EQ(g.xoffset, c.xoffset);
+        EXPECT_FLOAT_EQ(g.yoffset, c.yoffset);
+        EXPECT_FLOAT_EQ(g.xadvance, 10.0f) << "the text around it keeps its place";
+        EXPECT_EQ(basetest::LogCapture::CountLines(L"Data file '"), 1) << basetest::LogCapture::Text();
+        EXPECT_EQ(
+            basetest::LogCapture::CountLines(L"Data file 'td/data/fonts/test.fnt': glyph rectangles reaching "
+                                             L"outside their page: " +
+                                             std::to_wstring(cut) +
+                                             L" (the first is character 97); each is "
+                                             L"cut to its page.\n"),
+            1)
+            << basetest::LogCapture::Text();
+    }
+    // A font whose glyphs all lie on their page says nothing.
+    basetest::LogCapture::Reset();
+    MakeFont();
+    EXPECT_EQ(basetest::LogCapture::Text(), L"");
 }
 
 // Each row: text and layout options, and the lines that must come out.
