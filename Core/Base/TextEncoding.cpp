@@ -146,6 +146,11 @@ std::string WideToOem(const std::wstring& text)
 
 } // namespace
 
+bool IsValidUtf8(const std::string& text)
+{
+    return utf8::find_invalid(text.begin(), text.end()) == text.end();
+}
+
 std::wstring ToWide(const std::string& text, int encoding)
 {
     try

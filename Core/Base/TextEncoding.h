@@ -25,6 +25,9 @@ std::wstring ToWide(const std::string& text, int encoding);
 // Converts wide text to 8-bit text; an encoding outside 0-3 gives an empty string. Never throws.
 std::string ToNarrow(const std::wstring& text, int encoding);
 
+// True when text is well-formed UTF-8 (what ToWide with kEncodingUtf8 takes without a replacement).
+bool IsValidUtf8(const std::string& text);
+
 // Explicit UTF-16 for formats and orderings that are defined on UTF-16 code units (pack names, sort order).
 // Code points above U+FFFF become surrogate pairs; invalid code points become U+FFFD.
 std::u16string ToUtf16(const std::wstring& text);

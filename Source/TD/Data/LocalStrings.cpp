@@ -6,6 +6,8 @@
 #include "Core/File/FileManager.h"
 #include "Source/TD/Data/TDUtil.h"
 
+#include <set>
+
 LocalStrings::LocalStrings()
 {
     load(kSheet);
@@ -19,19 +21,26 @@ std::vector<base::SingletoneBase*> LocalStrings::GetDependencies()
 void LocalStrings::load(const std::wstring& path)
 {
     const std::size_t before = mStrings.size();
-    parse(readGameTextFile(path, true));
+    parse(readGameTextFile(path, true), path);
     const bool exists = file::FileManager::Instance()->Exists(path);
     mSheetEmpty = mStrings.empty();
     if (mStrings.size() == before && exists)
         logDataProblem(path, L"holds no text; every text reads ???");
 }
 
-void LocalStrings::parse(const std::string& text)
+void LocalStrings::parse(const std::string& text, const std::wstring& path)
 {
-    base::StringTokenizer<std::string> lines(text, '\n', true);
+    // The line each key of this text was first given on: a key given again is said once, with both lines.
+    std::map<std::wstring, int> firstLine;
+    std::set<std::wstring> repeatSaid;
+    int firstMalformed = 0;
+    int malformed = 0;
+    base::StringTokenizer<std::string> lines(text, '\n', false);
     std::string line;
-    while (lines.Next(line))
+    for (int number = 1; lines.Next(line); ++number)
     {
+        if (line.empty())
+            continue;
         base::StringTokenizer<std::string> fields(line, ';', false);
         std::string key;
         std::string value;
@@ -39,8 +48,23 @@ void LocalStrings::parse(const std::string& text)
         fields.Next(value);
         if (!value.empty() && value.back() == '\r')
             value.pop_back();
-        mStrings[base::ToWide(key, base::kEncodingUtf8)] = base::ToWide(value, base::kEncodingUtf8);
+        if (!base::IsValidUtf8(line) && malformed++ == 0)
+            firstMalformed = number;
+        std::wstring wideKey = base::ToWide(key, base::kEncodingUtf8);
+        // A blank line of a CR LF file leaves a key of its CR alone: no key anyone asks for.
+        const bool blankKey = wideKey.empty() || wideKey == L"\r";
+        if (const auto [at, first] = firstLine.emplace(wideKey, number);
+            !first && !blankKey && repeatSaid.insert(wideKey).second)
+            logDataProblemAt(path, number,
+                             L"the key '" + wideKey + L"' is given again (first on line " +
+                                 std::to_wstring(at->second) + L"); the last text is used");
+        mStrings[std::move(wideKey)] = base::ToWide(value, base::kEncodingUtf8);
     }
+    if (malformed > 0)
+        logDataProblemAt(path, firstMalformed,
+                         L"invalid UTF-8 (" + std::to_wstring(malformed) +
+                             (malformed == 1 ? L" line" : L" lines in all") +
+                             L"); what cannot be read shows as a replacement character");
 }
 
 void LocalStrings::appendMissing(const std::wstring& key)

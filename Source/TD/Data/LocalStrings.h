@@ -17,10 +17,12 @@ public:
     // Asks for missing keys to be appended through the file manager.
     std::vector<base::SingletoneBase*> GetDependencies() override;
 
-    // Adds the lines of a sheet (a key given again takes the later text). A missing file adds nothing.
+    // Adds the lines of a sheet (a key given again takes the later text, and the log says so once per key;
+    // invalid UTF-8 reads as replacement characters, said once per sheet). A missing file adds nothing.
     void load(const std::wstring& path);
-    // Adds the lines of a sheet already read into text.
-    void parse(const std::string& text);
+    // Adds the lines of a sheet already read into text; path labels the log lines about its damage (a key
+    // given again, invalid UTF-8).
+    void parse(const std::string& text, const std::wstring& path = kSheet);
 
     // The key's text with its line breaks; "???" for a missing key.
     std::wstring get(const std::wstring& key);

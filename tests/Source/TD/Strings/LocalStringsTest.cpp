@@ -38,7 +38,68 @@ TEST_F(LocalStringsTest, SheetLinesGiveKeysAndTexts)
     };
     for (const Case& c : cases)
         EXPECT_EQ(strings.get(c.key), c.text) << std::string(c.key, c.key + std::wcslen(c.key));
-    EXPECT_EQ(tdtest::LogCapture::Text(), L"");
+    // The repeated key is the sheet's one fault.
+    EXPECT_EQ(tdtest::LogCapture::Text(),
+              L"Data file 'td/strings_en.csv': line 8: the key 'alpha' is given again "
+              L"(first on line 1); the last text is used.\n");
+}
+
+// A key given again (the last text wins) is said once per key, naming the line that repeats it first; invalid
+// UTF-8 is said once per sheet, naming its first line, and reads as replacement characters.
+TEST_F(LocalStringsTest, RepeatedKeysAndInvalidUtf8AreSaidOnce)
+{
+    struct Case
+    {
+        const char* what;
+        std::string sheet;
+        std::vector<std::wstring> lines; // what the log says, in order
+        const wchar_t* key;
+        const wchar_t* text;
+    } cases[] = {
+        {"a key three times",
+         "win;Victory!\nlose;Defeat\nwin;Won\nwin;Triumph\n",
+         {L"Data file 'td/strings_en.csv': line 3: the key 'win' is given again (first on line 1); the last "
+          L"text "
+          L"is used.\n"},
+         L"win",
+         L"Triumph"},
+        {"two keys repeated",
+         "a;1\nb;2\nb;3\na;4\n",
+         {L"Data file 'td/strings_en.csv': line 3: the key 'b' is given again (first on line 2); the last "
+          L"text is "
+          L"used.\n",
+          L"Data file 'td/strings_en.csv': line 4: the key 'a' is given again (first on line 1); the last "
+          L"text is "
+          L"used.\n"},
+         L"a",
+         L"4"},
+        {"a Latin-1 byte",
+         "ok;fine\ncafe;caf\xE9 au lait\n",
+         {L"Data file 'td/strings_en.csv': line 2: invalid UTF-8 (1 line); what cannot be read shows as a "
+          L"replacement character.\n"},
+         L"cafe",
+         L"caf\uFFFD au lait"},
+        {"two lines cut in a character",
+         "ok;fine\n\nhalf;\xC3\nmore;\xE2\x82 euro\n",
+         {L"Data file 'td/strings_en.csv': line 3: invalid UTF-8 (2 lines in all); what cannot be read shows "
+          L"as a "
+          L"replacement character.\n"},
+         L"more",
+         L"\uFFFD euro"},
+        {"blank lines of a CR LF sheet", "a;1\r\n\r\n\r\nb;2\r\n", {}, L"b", L"2"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Write("td/strings_en.csv", c.sheet);
+        tdtest::LogCapture::Reset();
+        LocalStrings strings;
+        std::wstring said;
+        for (const std::wstring& line : c.lines)
+            said += line;
+        EXPECT_EQ(tdtest::LogCapture::Text(), said);
+        EXPECT_EQ(strings.get(c.key), c.text);
+    }
 }
 
 TEST_F(LocalStringsTest, BackslashNBreaksTheLine)
