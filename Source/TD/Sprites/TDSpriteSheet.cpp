@@ -6,11 +6,15 @@
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Render/Image.h"
+#include "Core/Render/ResourceTexture.h"
+#include "Core/Render/Texture.h"
 #include "Framework/GameApplication.h"
 #include "Source/TD/Sprites/TDFrameEntry.h"
 #include "Source/TD/Sprites/TDLayoutHelpers.h"
 
 #include <tinyxml2.h>
+
+#include <set>
 
 namespace
 {
@@ -25,6 +29,35 @@ std::wstring attributeText(const tinyxml2::XMLElement& element, const char* name
 {
     const char* value = element.Attribute(name);
     return value != nullptr ? base::ToWide(value, base::kEncodingUtf8) : std::wstring();
+}
+
+// The file whose pixels an image shows: its atlas, or the picture itself.
+std::wstring pictureOf(const render::Image& image)
+{
+    const resource::ResourceTexture* texture = image.GetResource();
+    if (texture == nullptr)
+        return std::wstring();
+    if (texture->mInAtlas && texture->GetAtlas())
+        return texture->GetAtlas()->GetName();
+    return texture->GetName();
+}
+
+// A picture of one pixel standing for a layer larger than that is a stand-in, not art: stretched over the
+// layer it draws a box of one colour. True (and said once per picture, into said) when image is such a one.
+bool isOnePixelStandIn(const render::Image& image, const base::ImageInfo* layer, const std::wstring& name,
+                       std::set<std::wstring>& said)
+{
+    const render::Texture* pixels = image.GetTexture();
+    if (pixels == nullptr || pixels->GetWidth() != 1 || pixels->GetHeight() != 1 || layer == nullptr ||
+        (layer->mRect[2] <= 1.0f && layer->mRect[3] <= 1.0f))
+        return false;
+    const std::wstring picture = pictureOf(image);
+    if (said.insert(picture).second)
+        base::LogMessage(*base::MainLog::Instance(),
+                         L"Data file '%s': the picture is 1 x 1 pixels, where its layer '%s' is %d x %d; the "
+                         L"sprite frames on it draw nothing.\n") %
+            picture % name % static_cast<int>(layer->mRect[2]) % static_cast<int>(layer->mRect[3]);
+    return true;
 }
 
 const std::vector<TDFrameEntry*>& emptyGroup()
@@ -56,7 +89,16 @@ TDSpriteSheet::TDSpriteSheet(const tinyxml2::XMLElement& element)
     }
     // A picture that cannot be loaded is said by its own line, which names it and why: the sheet adds none.
     if (mImgPath != L"td/")
+    {
         mTexture = loadTexture(mImgPath, nullptr);
+        if (const render::Texture* pixels = mTexture ? mTexture->GetTexture() : nullptr;
+            pixels && pixels->GetWidth() == 1 && pixels->GetHeight() == 1)
+            // No layer tells its size, so it stays; but a sprite of one pixel is a stand-in, not art.
+            base::LogMessage(
+                *base::MainLog::Instance(),
+                L"Data file '%s': the sprite sheet picture is 1 x 1 pixels; it shows as a dot.\n") %
+                pictureOf(*mTexture);
+    }
 }
 
 TDSpriteSheet::TDSpriteSheet(const std::wstring& path) : mPsdPath(path)
@@ -100,6 +142,7 @@ void TDSpriteSheet::openDocument(const std::string& path)
 void TDSpriteSheet::loadGroups(file::ImageContainer& container, const std::wstring& prefix)
 {
     const std::string narrowPrefix = base::ToNarrow(prefix, base::kEncodingUtf8);
+    std::set<std::wstring> standInsSaid;
     for (const std::string& group : groupNames())
     {
         const std::string folder = prefix.empty() ? group : narrowPrefix + "/" + group;
@@ -111,8 +154,15 @@ void TDSpriteSheet::loadGroups(file::ImageContainer& container, const std::wstri
         {
             auto* entry = new TDFrameEntry;
             entry->mTexture = loadTexture(name, &container);
-            if (const base::ImageInfo* info = container.FindImageInfo(name))
+            const base::ImageInfo* info = container.FindImageInfo(name);
+            if (info)
                 entry->mRect = layoutRect(*info);
+            // Drawn as a missing picture is: nothing.
+            if (entry->mTexture && isOnePixelStandIn(*entry->mTexture, info, name, standInsSaid))
+            {
+                delete entry->mTexture;
+                entry->mTexture = nullptr;
+            }
             entry->mName = name;
             entries.push_back(entry);
         }
