@@ -50,6 +50,8 @@ const Entry kStrings[] = {
     // A level whose data leaves nothing to play ("%s": the episode's name and the level's numbers).
     {"level_unplayable_title", "Damaged"},
     {"level_unplayable", "%s cannot be played: its data is damaged."},
+    // An episode sheet that opens no episode.
+    {"episodes_unplayable", "No episode can be played: the game's data is damaged."},
 };
 
 } // namespace

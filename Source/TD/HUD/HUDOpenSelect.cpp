@@ -38,6 +38,9 @@ void HUD::openProfiles()
 
 void HUD::openEpisodeSelect()
 {
+    // An empty carousel would leave the player a play button that does nothing.
+    if (mMap.refuseCampaign())
+        return;
     mMap.mState = kStateEpisodeSelect;
     showWindow(new HUDEpisodeSelectIOS);
 }

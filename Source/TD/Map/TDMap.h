@@ -169,6 +169,10 @@ public:
     // Ends a level start that cannot be played: nothing runs, nothing is stored, the player is told (a
     // message naming the level) and is back at the level select.
     void refuseLevel(const std::wstring& why);
+    // When no episode of the episode table is open to the player (none has levels, or none asks for no more
+    // stars than the player has, so none ever will), the campaign cannot be played: the log says why, the
+    // player is told that the data are damaged over the main menu, and true is returned; else false.
+    bool refuseCampaign();
     // Reads the level file into the emptied level containers; a file that cannot be read or parsed, or has
     // no root `map`, leaves them empty with a log line.
     void parseLevel(const std::wstring& path);
@@ -315,6 +319,9 @@ public:
     // The logical viewport, copied when the route layer is painted (x, y, width, height).
     std::array<float, 4> mScreenRect{0.0f, 0.0f, 1024.0f, 768.0f};
     TDEpisodeTable mEpisodes;
+    // The log has said that the episode table opens no episode (it says so once; the player is told each
+    // time).
+    bool mCampaignRefusalSaid = false;
     std::wstring mLanguage = L"en";
     float mViewScale = 1.0f;
     float mViewOffsetX = 0.0f;

@@ -1,5 +1,5 @@
 // A level that cannot be played is not played: what makes a parsed level playable, and what the player is
-// shown instead when it is not.
+// shown instead when it is not; the same for a campaign whose episode sheet opens no episode.
 #include "Source/TD/Map/TDMap.h"
 
 #include "Core/Base/Log.h"
@@ -126,4 +126,28 @@ void TDMap::refuseLevel(const std::wstring& why)
         message = level + L": " + message;
     mHud->openLevelSelect();
     mHud->showModalMessage(strings.getOr(L"level_unplayable_title", L"Damaged"), message, kStateLevelSelect);
+}
+
+bool TDMap::refuseCampaign()
+{
+    const int episodes = getEpisodeCount();
+    for (int e = 0; e < episodes; ++e)
+        if (isEpisodeUnlocked(e))
+            return false;
+    // Stars are only won in open episodes: with none open now, none ever opens. Said once; told every time.
+    if (!mCampaignRefusalSaid)
+        logDataProblem(L"td/setup_sheet.csv",
+                       L"no episode opens to the player (of the " + std::to_wstring(episodes) +
+                           L" it lists, none has levels and asks for no more stars than the player's " +
+                           std::to_wstring(mProfile ? mProfile->getStars(-1) : 0) +
+                           L"); nothing can be played");
+    mCampaignRefusalSaid = true;
+    const LocalStrings& strings = *LocalStrings::Instance();
+    mHud->openMainMenu();
+    mHud->showModalMessage(strings.getOr(L"level_unplayable_title", L"Damaged"),
+                           strings.getOr(L"episodes_unplayable",
+                                         L"No episode can be played: the game's data is "
+                                         L"damaged."),
+                           kStateMainMenu);
+    return true;
 }
