@@ -1,13 +1,16 @@
 // Damaged copies of the demo data: each damage gives exactly one log line naming the file and what is wrong,
 // and the first level still plays to its end (won or lost), however long the damaged data would have it; or,
 // when the damage leaves nothing to play, the level is refused: the player is told and is back at the level
-// select, and nothing is stored or paid.
+// select, and nothing is stored or paid. A damage that shows elsewhere (the episodes on offer, a text) is
+// checked where the player meets it.
 #include "Core/Base/TextEncoding.h"
 #include "Core/Render/Image/ImageTestUtil.h"
 #include "Source/TD/Data/TDEconomy.h"
+#include "Source/TD/Data/LocalStrings.h"
 #include "Source/TD/Data/TDProtoTable.h"
 #include "Source/TD/Data/TDUnitProto.h"
 #include "Source/TD/HUD/HUD.h"
+#include "Source/TD/HUD/Menus/HUDMainMenu.h"
 #include "Source/TD/HUD/Menus/HUDModalMessage.h"
 #include "Source/TD/HUD/Select/HUDLevelSelect.h"
 #include "Source/TD/Harness/TDGameHarness.h"
@@ -82,6 +85,8 @@ struct Damage
     // A picture: its one line is the picture's own ("Image '<file>' cannot be loaded: <why>"), over the game
     // start and two more level starts, and no data file is named.
     bool picture = false;
+    // What the player meets where the damage shows, checked after the start in place of playing the level.
+    std::function<void(GameHarness&)> meets = nullptr;
 };
 
 auto edit(const std::string& from, const std::string& to)
@@ -163,6 +168,67 @@ const std::string kDartAmmo = "1001;Dart;-1;0;0;0;;data/ammo/dart.png;0;";
 const char* const kAmmo = "td/ammo_sheet.csv";
 // The picture every frame of the first dart tower is cut from (ten frames).
 const char* const kDartAtlas = "td/towers/dart/dart_1_atlas.png";
+
+// A PNG of one opaque green pixel.
+const std::string kOnePixelPng("\x89PNG\r\n\x1A\n\x00\x00\x00\x0DIHDR\x00\x00\x00\x01\x00\x00\x00\x01\x08\x06"
+                               "\x00\x00\x00\x1F\x15\xC4\x89\x00\x00\x00\x0DIDAT\x78\x9C\x63\xF8\xCF\xF0\xFF"
+                               "\x3F\x00\x06\xFE\x02\xFE\x0C\x75\x89\xDE\x00\x00\x00\x00IEND\xAE\x42\x60\x82",
+                               70);
+
+// The texts of the top screen, one a line.
+std::wstring shownTexts(const TDMap& map)
+{
+    std::wstring shown;
+    if (const HUDWindow* top = map.mHud->topWindow())
+        for (const auto& [name, text] : top->mTexts)
+            shown += text + L"\n";
+    return shown;
+}
+
+// Play on the main menu: with no episode open the player is told that the data are damaged, and OK leaves the
+// main menu up; asked again, the player is told again (the log says it once). The first time a new player
+// gives a name first, as Play asks of one.
+void playFindsNoEpisode(GameHarness& harness)
+{
+    TDMap& map = *harness.map();
+    map.mHud->openMainMenu();
+    harness.step(2);
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        SCOPED_TRACE(attempt);
+        ASSERT_EQ(map.mState, kStateMainMenu);
+        const math::Point2 play = harness.buttonCentre(L"play");
+        ASSERT_GE(play.x, 0.0f);
+        harness.click(play.x, play.y);
+        harness.step(2);
+        if (map.mState == kStateNewProfileName)
+        {
+            harness.type(L"Ann");
+            harness.step();
+            const math::Point2 named = harness.buttonCentre(L"ok");
+            ASSERT_GE(named.x, 0.0f);
+            harness.click(named.x, named.y);
+            harness.step(2);
+        }
+        EXPECT_EQ(map.mState, kStateModal);
+        ASSERT_NE(dynamic_cast<const HUDModalMessage*>(map.mHud->topWindow()), nullptr);
+        const std::wstring shown = shownTexts(map);
+        EXPECT_NE(shown.find(L"No episode can be played: the game's data is damaged."), std::wstring::npos)
+            << base::ToNarrow(shown, base::kEncodingUtf8);
+        const math::Point2 ok = harness.buttonCentre(L"ok");
+        ASSERT_GE(ok.x, 0.0f);
+        harness.click(ok.x, ok.y);
+        harness.step(2);
+        EXPECT_EQ(map.mState, kStateMainMenu);
+        EXPECT_NE(dynamic_cast<const HUDMainMenu*>(map.mHud->topWindow()), nullptr);
+    }
+}
+
+// The texts that show the damaged line read it with a replacement character where its byte was.
+void winTextShowsAReplacementCharacter(TDMap&)
+{
+    EXPECT_EQ(LocalStrings::Instance()->get(L"game_win"), L"Victory\uFFFD!");
+}
 
 const std::vector<Damage>& damages()
 {
@@ -385,6 +451,21 @@ const std::vector<Damage>& damages()
          .atStart = true,
          .named = "td/data/maps/e1_l1/ground",
          .picture = true},
+        {"an episode sheet that opens no episode", "td/setup_sheet.csv", edit("0;5;2;0;1", "0;5;2;3;1"),
+         L"': no episode opens to the player (of the 4 it lists, none has levels and asks for no more stars "
+         L"than "
+         L"the player's 0); nothing can be played.\n",
+         true, false, nullptr, nullptr, false, playFindsNoEpisode},
+        {"a font whose glyphs lie off its page", "td/data/fonts/main_32_1.fnt",
+         everywhere(" x=\"[0-9]+\"", " x=\"9000\""), L"glyph rectangles reaching outside their page: ", true},
+        {"a key given twice in the strings sheet", "td/strings_en.csv",
+         edit("game_lose;Defeat\n", "game_lose;Defeat\ngame_win;Won\n"),
+         L"line 5: the key 'game_win' is given again (first on line 3)", true},
+        {"invalid UTF-8 in the strings sheet", "td/strings_en.csv",
+         edit("game_win;Victory!", "game_win;Victory\xE9!"), L"line 3: invalid UTF-8 (1 line)", true, false,
+         nullptr, winTextShowsAReplacementCharacter},
+        {"a unit's sprite picture of 1 x 1", "td/units/t1units/goblin_atlas.png", becomes(kOnePixelPng),
+         L"': the picture is 1 x 1 pixels, where its layer 'goblin/", true},
     };
     return table;
 }
@@ -458,6 +539,8 @@ TEST_P(TDDamagedData, EachDamageIsOneLogLineAndTheLevelEndsOrIsRefused)
             }
             if (damage.check)
                 damage.check(*harness.map());
+            if (damage.meets)
+                damage.meets(harness);
             const std::wstring log = LogCapture::Text();
             const wchar_t* const naming = damage.picture ? L"Image '" : L"Data file '";
             EXPECT_EQ(LogCapture::CountLines(naming), 1) << log;
@@ -470,7 +553,7 @@ TEST_P(TDDamagedData, EachDamageIsOneLogLineAndTheLevelEndsOrIsRefused)
                     << log;
             if (damage.refused)
                 expectRefused(harness, profiles, gems);
-            else
+            else if (!damage.meets)
                 EXPECT_TRUE(playsToItsEnd(harness)) << "state " << harness.map()->mState;
         }
         // The game never writes into damaged data (a strings sheet read empty gets no missing keys).
