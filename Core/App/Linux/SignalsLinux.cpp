@@ -32,6 +32,7 @@ void InstallCloseSignals()
     action.sa_flags = SA_RESTART | SA_RESETHAND;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 void IgnoreFileSizeLimitSignal()
@@ -54,6 +55,8 @@ std::wstring SignalName(int signal)
         return L"SIGTERM";
     case SIGINT:
         return L"SIGINT";
+    case SIGHUP:
+        return L"SIGHUP";
     default:
         return L"signal " + std::to_wstring(signal);
     }

@@ -5,8 +5,8 @@
 namespace app
 {
 
-// SIGTERM and SIGINT (the session ending, a service manager, Ctrl+C) ask the game to close like the
-// window's close button, so profiles and the log are written; a second signal ends it at once.
+// SIGTERM, SIGINT and SIGHUP (the session ending, a service manager, Ctrl+C, the terminal closed) ask the
+// game to close like the window's close button, so profiles and the log are written; a second signal ends it at once.
 void InstallCloseSignals();
 
 // A file-size limit makes writes fail instead of killing the process.
@@ -16,7 +16,7 @@ void IgnoreFileSizeLimitSignal();
 // asked). Taking it notes the signal by its name as the reason the game ends.
 bool TakeCloseSignal();
 
-// "SIGTERM", "SIGINT"; "signal N" for another number.
+// "SIGTERM", "SIGINT", "SIGHUP"; "signal N" for another number.
 std::wstring SignalName(int signal);
 
 } // namespace app

@@ -65,8 +65,8 @@ FrameExtents WindowLinux::ReadFrameExtents()
 // Every SDL event of the window goes through kRoutes below; events not listed are ignored, as
 // unhandled messages went to the default processing.
 //   WM_CREATE, WM_SYSCOLORCHANGE, WM_DISPLAYCHANGE: SDL_DISPLAYEVENT, SDL_WINDOWEVENT_SHOWN; nothing.
-//   WM_ENDSESSION, WM_CLOSE: SDL_QUIT (session end), SIGTERM, SIGINT, SDL_WINDOWEVENT_CLOSE (close
-//     button); a close request when CanClose.
+//   WM_ENDSESSION, WM_CLOSE: SDL_QUIT (session end), SIGTERM, SIGINT, SIGHUP, SDL_WINDOWEVENT_CLOSE
+//     (close button); a close request when CanClose.
 //   WM_DESTROY: none (our own close hides the window); the task stops in OnUpdate.
 //   WM_MOVE: SDL_WINDOWEVENT_MOVED; the windowed position is kept.
 //   WM_SIZE (minimised or not): SDL_WINDOWEVENT_MINIMIZED, _RESTORED, _MAXIMIZED; the minimised flag,

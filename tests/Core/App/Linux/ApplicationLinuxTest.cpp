@@ -330,6 +330,7 @@ TEST(ExitReason, TheFirstWayOutTakenIsTheLogsClosingStatement)
     const Case cases[] = {
         {"SIGTERM", SIGTERM, L"its window was closed", L"The game ends: it received the signal SIGTERM.\n"},
         {"SIGINT", SIGINT, L"its window was closed", L"The game ends: it received the signal SIGINT.\n"},
+        {"SIGHUP", SIGHUP, L"its window was closed", L"The game ends: it received the signal SIGHUP.\n"},
         {"Quit, then the window", 0, L"its window was closed", L"The game ends: the player chose Quit.\n"},
     };
     for (const Case& c : cases)

@@ -1,6 +1,6 @@
 // Every way out of the real executable leaves the reason the game ended as the log's last statement, just
-// before its closing lines: the Quit button, the window's close button, SIGTERM and SIGINT by their names.
-// One game on the demo data a way out, on a display of its own.
+// before its closing lines: the Quit button, the window's close button, SIGTERM, SIGINT and SIGHUP by their
+// names. One game on the demo data a way out, on a display of its own.
 #include "Source/TD/Harness/PlayerDriver.h"
 #include "Source/TD/Harness/TDGameHarness.h"
 
@@ -57,6 +57,8 @@ const WayOut kWaysOut[] = {
     {"CloseButton", closeTheWindow, "its window was closed"},
     {"Sigterm", [](tdtest::PlayerDriver& p) { p.sendSignal(SIGTERM); }, "it received the signal SIGTERM"},
     {"Sigint", [](tdtest::PlayerDriver& p) { p.sendSignal(SIGINT); }, "it received the signal SIGINT"},
+    // The terminal the game was started from closed.
+    {"Sighup", [](tdtest::PlayerDriver& p) { p.sendSignal(SIGHUP); }, "it received the signal SIGHUP"},
 };
 
 class GameEndExe : public ::testing::TestWithParam<WayOut>
