@@ -116,11 +116,13 @@ TEST_F(LevelLoadExe, ASignalWhileAHugeLevelLoadsEndsTheGameAsAnyClose)
     EXPECT_EQ(player.quit(60s), 0) << "the game did not end as after a close";
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 30s);
 
-    // As any close: the log closed, the player's profile saved, and the level refused with one line naming
-    // the limit.
+    // As any close: the log closed, saying last that the signal ended the game, the player's profile saved,
+    // and the level refused with one line naming the limit.
     const std::string log = player.log();
-    ASSERT_GE(log.size(), 14u);
-    EXPECT_EQ(log.substr(log.size() - 14), "</body></html>");
+    const std::string last =
+        "<div class=\"\">The game ends: it received the signal SIGTERM.\n</div></body></html>";
+    ASSERT_GE(log.size(), last.size()) << log;
+    EXPECT_EQ(log.substr(log.size() - last.size()), last) << log;
     EXPECT_NE(player.profiles().find("Ida"), std::string::npos) << player.profiles();
     EXPECT_NE(log.find("more than 256 route points, the most a level may have"), std::string::npos);
     EXPECT_EQ(log.find("new td point"), std::string::npos) << "no point of the huge level is built";
