@@ -1,7 +1,8 @@
 // Every level of the demo data played to its end by the scripted player, one case per level and mode, at
-// game speed 2. On easy and normal each level must be won with a star at least (a level the player cannot win
-// there is a fault of the data); hard and hardcore are played to see the balance, and only a level that does
-// not end fails there. Each case prints its row of the results table.
+// game speed 2. A newcomer must be able to learn the game on easy and win normal at the second try, so easy is
+// won without losing a life and normal with two stars at least (falling short is a fault of the data); hard
+// and hardcore are played to see the balance, and only a level that does not end fails there. Each case prints
+// its row of the results table.
 #include "Source/TD/Map/TDMap.h"
 #include "tests/Source/TD/Campaign/CampaignPlayer.h"
 
@@ -82,10 +83,15 @@ TEST_P(Campaign, Level)
                 c.level + 1, kModeNames[c.mode], !result.ended ? "open" : result.won ? "won" : "lost",
                 result.lives, result.maxLives, result.stars, result.frames * GameHarness::kStep * 2.0f);
     ASSERT_TRUE(result.ended) << "the level did not end";
-    if (c.mode == kModeEasy || c.mode == kModeNormal)
+    if (c.mode == kModeEasy)
     {
         EXPECT_TRUE(result.won);
-        EXPECT_GE(result.stars, 1);
+        EXPECT_EQ(result.lives, result.maxLives) << "easy is won with every life";
+    }
+    if (c.mode == kModeNormal)
+    {
+        EXPECT_TRUE(result.won);
+        EXPECT_GE(result.stars, 2) << "normal is won with two stars at least";
     }
 }
 
