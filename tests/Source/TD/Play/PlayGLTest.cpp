@@ -88,7 +88,8 @@ TEST_F(PlayGLTest, TheHudOverLevelOneAndAnOpenBuildMenu)
     // Points of a grid every 2 units over 240 x 240 around the spot: 14400.
     EXPECT_GT(tdtest::takePicture(mHarness).changedAround(built, 517.0f, 424.0f, 120.0f), 2000)
         << "the open menu shows its ring";
-    mHarness.click(700.0f, 300.0f);
+    // Grass far from every spot and the road: the click closes the ring and opens no other.
+    mHarness.click(150.0f, 330.0f);
     mHarness.step(30);
     EXPECT_EQ(menu(), nullptr);
     EXPECT_LT(tdtest::takePicture(mHarness).changedAround(built, 517.0f, 424.0f, 120.0f), 150)

@@ -149,6 +149,14 @@ protected:
         EXPECT_TRUE(warnings.empty()) << step << ": " << warnings.front();
     }
 
+    // A button pressed as a player presses it, a moment after it came up: a screen or message that has just
+    // opened takes no click in its first moment.
+    void Press(const std::string& folder, const std::string& name)
+    {
+        std::this_thread::sleep_for(500ms);
+        player->click(player->layer(folder, name));
+    }
+
     void Keep(const Shot& shot, const std::string& name)
     {
         shot.save(path(CORV_SHOT_DIR) / ("session_" + name + ".png"));
@@ -276,7 +284,7 @@ protected:
         ExpectCleanLog("main menu");
 
         // Play: a new player's name. The field may hold a suggestion: erase it first, as a player does.
-        player->click(player->layer(kMenu, "button/b2_play/pos"));
+        Press(kMenu, "button/b2_play/pos");
         ASSERT_TRUE(player->waitForLayer(kModal, "input"));
         for (int i = 0; i < 16; ++i)
             player->key("BackSpace");
@@ -284,7 +292,7 @@ protected:
         Keep(player->grab(), "name");
         // Nothing is stored under the name before OK.
         EXPECT_EQ(StoredProfiles(player->profiles()).find(name), nullptr);
-        player->click(player->layer(kModal, "button/b1_ok/pos"));
+        Press(kModal, "button/b1_ok/pos");
 
         // The episode carousel: the first episode is open.
         ASSERT_TRUE(player->waitForLayer(kEpisodes, "button/play"));
@@ -303,7 +311,7 @@ protected:
         // The new profile kept the screen as it was: no mode switch, no lost device.
         EXPECT_EQ(player->log().find("LostDevice()"), std::string::npos);
         EXPECT_EQ(player->log().find("PrepareSwitchScreenMode()"), std::string::npos);
-        player->click(player->layer(kEpisodes, "button/play"));
+        Press(kEpisodes, "button/play");
 
         // The level select: its plates on their grid, the second still locked (the first, open, pulses).
         tdtest::LayoutLayer secondPlate = player->layer(kLevels, "plate/locked");
@@ -389,12 +397,17 @@ protected:
         if (hint == "build")
             player->click(kSpotX, kSpotY);
         else if (hint == "choose")
+        {
+            // The hint comes with the ring; like any screen just opened, the ring takes no press in its
+            // first moment.
+            std::this_thread::sleep_for(400ms);
             player->click(SpotAt(kSpotX, kSpotY).itemX, SpotAt(kSpotX, kSpotY).itemY);
+        }
         else if (hint == "play" || hint == "done")
         {
-            player->click(player->layer(kHud, "button/play_btn"));
+            Press(kHud, "button/play_btn");
             // From here the level may run at double speed.
-            player->click(player->layer(kHud, "button/speed_btn"));
+            Press(kHud, "button/speed_btn");
         }
         else if (hint == "call")
             player->click(WaveMarker().x, WaveMarker().y);
@@ -408,7 +421,7 @@ protected:
         }
         else if (hint == "spell")
         {
-            player->click(player->layer(kHud, "spell/spell_1"));
+            Press(kHud, "spell/spell_1");
             player->click(FirstEnemy().x, FirstEnemy().y);
         }
     }
@@ -440,7 +453,7 @@ protected:
                     if (seen.empty())
                         seen.push_back("unlock");
                     Keep(shot, "unlock");
-                    player->click(player->layer(kMessage, "button/ok"));
+                    Press(kMessage, "button/ok");
                     return false;
                 }
                 const auto now = std::chrono::steady_clock::now();
@@ -474,7 +487,7 @@ protected:
                     if (!spots.empty())
                         Build(spots[nextSpot++ % spots.size()]);
                     // The level runs at double speed once the player's hands are free.
-                    player->click(player->layer(kHud, "button/speed_btn"));
+                    Press(kHud, "button/speed_btn");
                 }
                 return false;
             },
@@ -519,10 +532,10 @@ TEST_F(FirstSession, NewPlayerIsLedThroughLevelOneToVictoryAndTheShops)
         << player->profiles();
 
     // On to the upgrade shop; a buy costs gems.
-    player->click(player->layer(kResult, "button/done"));
+    Press(kResult, "button/done");
     ASSERT_TRUE(player->waitForLayer(kShop, "back_header"));
     Keep(player->grab(), "shop");
-    player->click(player->layer(kShop, "item_plate/buy_in"));
+    Press(kShop, "item_plate/buy_in");
     ASSERT_TRUE(xtest::WaitUntil(
         [&]
         {
@@ -536,10 +549,10 @@ TEST_F(FirstSession, NewPlayerIsLedThroughLevelOneToVictoryAndTheShops)
     Keep(player->grab(), "shop_bought");
 
     // The gem shop: a pack's priced button buys it.
-    player->click(player->layer(kShop, "button/gem_shop1"));
+    Press(kShop, "button/gem_shop1");
     ASSERT_TRUE(player->waitForLayer(kGemShop, "counter"));
     Keep(player->grab(), "gem_shop");
-    player->click(player->layer(kGemShop, "button/b_01_in"));
+    Press(kGemShop, "button/b_01_in");
     ASSERT_TRUE(xtest::WaitUntil(
         [&]
         {
@@ -553,23 +566,35 @@ TEST_F(FirstSession, NewPlayerIsLedThroughLevelOneToVictoryAndTheShops)
 
     // Back to the upgrade shop, on to level 1-2 (its unlock message first), and from its in-game menu to the
     // main menu, which asks first.
-    player->click(player->layer(kGemShop, "button/back_in"));
+    Press(kGemShop, "button/back_in");
     ASSERT_TRUE(player->waitForLayer(kShop, "back_header"));
-    player->click(player->layer(kShop, "button/return_ac"));
+    Press(kShop, "button/return_ac");
     ASSERT_TRUE(player->waitForLayer(kMessage, "ribbon"));
     Keep(player->grab(), "unlock_1_2");
-    player->click(player->layer(kMessage, "button/ok"));
+    // Level 1-2 tells of what it brings, a message each (its tower, its first flier): each read and closed
+    // in turn.
+    auto lastOk = std::chrono::steady_clock::now() - 1h;
     ASSERT_TRUE(player->waitForShot(
-        "session_level_1_2", [&](const Shot& shot)
-        { return player->shows(shot, kHud, "spell_bar") && !player->shows(shot, kMessage, "ribbon"); }));
-    player->click(player->layer(kHud, "button/options_btn"));
+        "session_level_1_2",
+        [&](const Shot& shot)
+        {
+            if (!player->shows(shot, kMessage, "ribbon"))
+                return player->shows(shot, kHud, "spell_bar");
+            if (std::chrono::steady_clock::now() - lastOk > 1500ms)
+            {
+                Press(kMessage, "button/ok");
+                lastOk = std::chrono::steady_clock::now();
+            }
+            return false;
+        }));
+    Press(kHud, "button/options_btn");
     ASSERT_TRUE(player->waitForLayer(kIngame, "button/b1_normal", 0.5));
     Keep(player->grab(), "ingame_menu");
-    player->click(player->layer(kIngame, "button/b1_mmenu/pos"));
+    Press(kIngame, "button/b1_mmenu/pos");
     ASSERT_TRUE(player->waitForShot("session_dialog", [&](const Shot& shot) { return DialogShown(shot); }));
-    player->click(player->layer(kModal, "button/b1_ok/pos"));
+    Press(kModal, "button/b1_ok/pos");
     ASSERT_TRUE(player->waitForLayer(kMenu, "button/b2_normal"));
-    player->click(player->layer(kMenu, "button/b1_cloze/pos"));
+    Press(kMenu, "button/b1_cloze/pos");
     EXPECT_EQ(player->waitExit(), 0) << player->output();
 
     const StoredProfiles stored(player->profiles());
@@ -590,13 +615,13 @@ TEST_F(FirstSession, LevelOneWithTheTutorialSkippedIsLostAndLeavesNoResult)
                                     [&](const Shot& shot)
                                     {
                                         if (tdtest::layerMatch(shot, message) > 0.6)
-                                            player->click(player->layer(kMessage, "button/ok"));
+                                            Press(kMessage, "button/ok");
                                         return tdtest::layerMatch(shot, skip) > 0.6;
                                     }));
     player->click(skip);
     ASSERT_TRUE(player->waitForShot("session_dialog", [&](const Shot& shot) { return DialogShown(shot); }));
     Keep(player->grab(), "skip_confirm");
-    player->click(player->layer(kModal, "button/b1_ok/pos"));
+    Press(kModal, "button/b1_ok/pos");
     ASSERT_TRUE(player->waitForShot(
         "session_skipped", [&](const Shot& shot)
         { return !DialogShown(shot) && !player->shows(shot, kSkip, "button/b4_normal"); }));
@@ -604,8 +629,8 @@ TEST_F(FirstSession, LevelOneWithTheTutorialSkippedIsLostAndLeavesNoResult)
     // No tower: the waves, called early at double speed, walk through until the lives are gone.
     const tdtest::LayoutLayer lose = player->layer(kResult, "back_lose");
     const tdtest::LayoutLayer win = player->layer(kResult, "back_win");
-    player->click(player->layer(kHud, "button/play_btn"));
-    player->click(player->layer(kHud, "button/speed_btn"));
+    Press(kHud, "button/play_btn");
+    Press(kHud, "button/speed_btn");
     ASSERT_TRUE(player->waitForShot(
         "session_defeat",
         [&](const Shot& shot)
@@ -624,7 +649,7 @@ TEST_F(FirstSession, LevelOneWithTheTutorialSkippedIsLostAndLeavesNoResult)
     EXPECT_FALSE(player->shows(defeat, kSkip, "button/b4_normal"));
 
     // A lost level stores no result and earns no gems.
-    player->click(player->layer(kResult, "button/menu"));
+    Press(kResult, "button/menu");
     ASSERT_TRUE(player->waitForShot("session_after_defeat", [&](const Shot& shot)
                                     { return !player->shows(shot, kResult, "back_lose"); }));
     const StoredProfiles stored(player->profiles());
@@ -654,14 +679,14 @@ TEST_F(FirstSession, OptionsSwitchBetweenWindowAndFullScreenBothWays)
                tdtest::layerMatch(shot, player->layer(kOptions, off));
     };
 
-    player->click(player->layer(kMenu, "button/b1_options/pos"));
+    Press(kMenu, "button/b1_options/pos");
     ASSERT_TRUE(player->waitForLayer(kOptions, "title"));
     EXPECT_TRUE(lit(player->grab(), full, fullOff));
     EXPECT_TRUE(lit(player->grab(), windowOff, window));
     Keep(player->grab(), "options_full");
 
     // To a window: the logical screen's size, centred on the display.
-    player->click(player->layer(kOptions, windowOff));
+    Press(kOptions, windowOff);
     ASSERT_TRUE(
         xtest::WaitUntil([&] { return player->findWindow() && player->windowWidth() == 1366; }, 60s));
     EXPECT_EQ(player->windowHeight(), 768);
@@ -672,7 +697,7 @@ TEST_F(FirstSession, OptionsSwitchBetweenWindowAndFullScreenBothWays)
     EXPECT_TRUE(lit(player->grab(), fullOff, full));
 
     // Back to full screen with the other switch.
-    player->click(player->layer(kOptions, fullOff));
+    Press(kOptions, fullOff);
     ASSERT_TRUE(
         xtest::WaitUntil([&] { return player->findWindow() && player->windowWidth() == 1920; }, 60s));
     ASSERT_TRUE(
@@ -681,7 +706,7 @@ TEST_F(FirstSession, OptionsSwitchBetweenWindowAndFullScreenBothWays)
     EXPECT_TRUE(lit(player->grab(), windowOff, window));
 
     // The dialog closes onto a live menu; Alt+Enter switches both ways as well.
-    player->click(player->layer(kOptions, "buttons/close/ok_in"));
+    Press(kOptions, "buttons/close/ok_in");
     ASSERT_TRUE(player->waitForLayer(kMenu, "button/b2_normal"));
     player->key("Return", true);
     ASSERT_TRUE(
@@ -692,7 +717,7 @@ TEST_F(FirstSession, OptionsSwitchBetweenWindowAndFullScreenBothWays)
         xtest::WaitUntil([&] { return player->findWindow() && player->windowWidth() == 1920; }, 60s));
     ASSERT_TRUE(player->waitForLayer(kMenu, "button/b2_normal"));
 
-    player->click(player->layer(kMenu, "button/b1_cloze/pos"));
+    Press(kMenu, "button/b1_cloze/pos");
     EXPECT_EQ(player->waitExit(), 0) << player->output();
     ExpectCleanLog("screen modes");
 }
