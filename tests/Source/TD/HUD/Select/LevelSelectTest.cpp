@@ -146,7 +146,9 @@ TEST_F(LevelSelect, ATabSwitchesTheModeOnThePressAndAPlateStartsItsLevel)
     EXPECT_EQ(mMap->mState, kStateLevelSelect);
     const HUDLevelPlate* first = screen->mPlates[0];
     clickAt(first->mX + first->mWidth / 2.0f, first->mY + first->mHeight / 2.0f);
-    EXPECT_EQ(mMap->mState, kStateUnlockMessage) << "the level opens with its news";
+    // The harness opened 1-1 on easy for this player: news come at a level's first start only, whatever the
+    // mode of easy, normal and hard.
+    EXPECT_EQ(mMap->mState, kStatePlaying) << "a level started before opens without its news";
     EXPECT_EQ(mMap->mLevelFile, TDMap::levelFileName(kModeHard, 0, 0));
     EXPECT_EQ(top<HUDLevelSelect>(), nullptr);
 }

@@ -409,6 +409,9 @@ class UnlockMessage : public SelectScreens
 
 TEST_F(UnlockMessage, NewsBeforeALevelShowOneItemPerOkThenTheLevelRuns)
 {
+    // News come at a level's first start only, and the harness opened 1-1 for the profile it began with: a
+    // new player starts every level for the first time.
+    mMap->mProfile->createProfile(L"Newcomer");
     // The first level's tutorial would stand the game still on its own.
     TDTutorial::Instance()->skip();
     struct Case
