@@ -3,6 +3,7 @@
 #include "Core/Base/Containers.h"
 #include "Source/TD/Data/TDUtil.h"
 
+#include <algorithm>
 #include <cstring>
 #include <tinyxml2.h>
 
@@ -107,6 +108,13 @@ TDUnitProto::TDUnitProto(tinyxml2::XMLElement* e, bool readBranches, TDSpriteShe
     readInt(e, "dropChance", dropChance);
     const char* color = e->Attribute("fillColor");
     fillColor = parseColor(color ? color : "ffffffff");
+    // The sheets clamp these and say so; a row that reaches here by another way must not pay the player
+    // either (a negative price or income) nor fire or reach backwards.
+    cost = std::max(cost, 0.0f);
+    tierCost = std::max(tierCost, 0.0f);
+    goldIncome = std::max(goldIncome, 0);
+    cooldown = std::max(cooldown, 0.0f);
+    r = std::max(r, 0.0f);
     readString(e, "onFire", onFire);
     readString(e, "onAmmo", onAmmo);
     readString(e, "onHit", onHit);
