@@ -72,9 +72,16 @@ bool TDTutorialStep::load(const tinyxml2::XMLElement& element, std::wstring* why
     return true;
 }
 
-bool TDTutorialStep::conditionHolds(int episode, int level) const
+bool TDTutorialStep::conditionHolds(int episode, int level, const std::wstring& levelFile) const
 {
-    return mShop != -1 || (episode == mEpisode && level == mLevel);
+    if (mShop != -1)
+        return true;
+    if (episode != mEpisode || level != mLevel)
+        return false;
+    // The step is written for the campaign's map of that episode and number (played on easy, normal and
+    // hard alike). The hardcore map of the same number is another map, with its spots and roads elsewhere:
+    // the step's pictures would point at nothing there, and its pause would hold the level for nothing.
+    return levelFile.empty() || levelFile == TDMap::levelFileName(kModeNormal, mEpisode, mLevel);
 }
 
 bool TDTutorialStep::onEvent(const std::wstring& event, TDTutorial& tutorial)
@@ -83,7 +90,8 @@ bool TDTutorialStep::onEvent(const std::wstring& event, TDTutorial& tutorial)
     const TDMap* map = tutorial.getMap();
     if (map && map->mProfile)
         mState = map->mProfile->getTutorialStepState(mId);
-    const bool holds = conditionHolds(map ? map->mEpisode : 0, map ? map->mLevel : 0);
+    const bool holds = conditionHolds(map ? map->mEpisode : 0, map ? map->mLevel : 0,
+                                      map ? map->mLevelFile : std::wstring());
     if (mState == kTutorialWaiting && event == mActivate && holds)
     {
         runCommands(tutorial);

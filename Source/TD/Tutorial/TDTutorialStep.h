@@ -41,8 +41,9 @@ public:
     // Shown: state 1 (stored), then the commands. Completed: state 2 (stored), then the completion commands.
     void runCommands(TDTutorial& tutorial);
     void runCompletion(TDTutorial& tutorial);
-    // A shop value other than -1 lets the step react anywhere; -1 binds it to its episode and level.
-    bool conditionHolds(int episode, int level) const;
+    // A shop value other than -1 lets the step react anywhere; -1 binds it to its episode and level, the
+    // campaign's map of them: the level file played must be that map's (none loaded yet: the numbers decide).
+    bool conditionHolds(int episode, int level, const std::wstring& levelFile) const;
 
     // The text of a text place: by the image's full name, or by its name within the step's folder; empty
     // when the step gives none.

@@ -341,7 +341,8 @@ constexpr const char* kTwoSteps = R"(<tutorial>
 
 // The unlock message of the first hardcore level (the mode's rules, item by item), met by a player who has
 // won every level of the first episode with three stars and opens the hardcore levels, with the given number
-// of its items still to read.
+// of its items still to read. With the tutorial, the news of the first level on normal met by a new player:
+// the first level's tutorial runs on its own map, not on the hardcore one of the same number.
 std::function<void(Walk&)> unlockMessage(int left, bool tutorial = false)
 {
     return [left, tutorial](Walk& w)
@@ -349,19 +350,23 @@ std::function<void(Walk&)> unlockMessage(int left, bool tutorial = false)
         w.toMainMenu();
         TDProfile& profile = *w.map().mProfile;
         profile.createProfile(L"Anna");
-        // The new player has the tutorial, whose first step waits for this message to close.
         if (!tutorial)
+        {
             TDTutorial::Instance()->skip();
-        TDLevelResult won;
-        won.stars = 3;
-        for (int level = 0; level < w.map().getLevelCount(0); ++level)
-            profile.saveLevelResult(0, level, kModeNormal, won);
+            TDLevelResult won;
+            won.stars = 3;
+            for (int level = 0; level < w.map().getLevelCount(0); ++level)
+                profile.saveLevelResult(0, level, kModeNormal, won);
+        }
         profile.setMode(kModeNormal);
         w.press(L"play");
         (void)w.waitFor(L"play");
         w.clickAt(512.0f, 384.0f);
-        w.press(L"unlocked_d");
-        w.press(L"ok"); // the explanation of the mode on the first visit
+        if (!tutorial)
+        {
+            w.press(L"unlocked_d");
+            w.press(L"ok"); // the explanation of the mode on the first visit
+        }
         auto* levels = w.top<HUDLevelSelect>();
         ASSERT_NE(levels, nullptr);
         const HUDLevelPlate& first = *levels->mPlates.at(0);

@@ -223,6 +223,32 @@ TEST_F(GuidedFirstLevel, ANewPlayerFollowsEveryHintToVictory)
     EXPECT_FALSE(anyOnBoard()) << "nothing of the tutorial over the victory window";
 }
 
+// Hardcore 1-1 is another map under the same numbers: its spots and roads lie elsewhere, so the first
+// level's hints, which point at the campaign map's spot, button and marker, do not come there. The level
+// runs as soon as its news is closed (no pause, no lock, no spot singled out), and the campaign's 1-1 still
+// guides the player afterwards.
+TEST_F(GuidedFirstLevel, TheFirstLevelsHintsStayOffTheHardcoreMapOfTheSameNumber)
+{
+    ASSERT_EQ(shownHint(), text(L"tutorial_build")) << "the campaign's 1-1 guides";
+    harness.loadLevel(kModeHardcore, 0, 0);
+    ASSERT_EQ(map->mState, kStatePlaying);
+    harness.step();
+    EXPECT_FALSE(tutorial().isShown());
+    EXPECT_FALSE(anyOnBoard());
+    EXPECT_FLOAT_EQ(map->mSpeed, 1.0f);
+    EXPECT_EQ(map->mHud->mBlockUI, 0);
+    EXPECT_EQ(map->mTutorialSpot, -1);
+    // The wave countdown runs.
+    const float clock = map->mWaves->mClock;
+    harness.step(60);
+    EXPECT_GT(map->mWaves->mClock, clock);
+    EXPECT_FALSE(tutorial().isShown());
+
+    harness.loadLevel(kModeNormal, 0, 0);
+    harness.step();
+    EXPECT_EQ(shownHint(), text(L"tutorial_build"));
+}
+
 TEST_F(GuidedFirstLevel, AHintGoesWhenTheLevelEndsOrIsLeftOrAShopOpens)
 {
     struct Way
