@@ -133,8 +133,17 @@ void TDMap::update(float dt)
     mEnemySpot->advance(dt);
     if (const TDUnit* selected = mSelectedUnit.get(); selected && selected->mState == kUnitDying)
         mSelectedUnit.reset();
+    // A menu is arranged, and freed once closed, here and not in the draw: what a press finds on the map
+    // never depends on how often the screen is drawn.
     if (mContextMenu)
+    {
         mContextMenu->update(dt);
+        if (!mContextMenu->mAlive)
+        {
+            delete mContextMenu;
+            mContextMenu = nullptr;
+        }
+    }
     if (mArmedSpell && mActiveMarker)
         mActiveMarker->Update(s);
     if (mActiveButtonMarker)
@@ -182,6 +191,8 @@ void TDMap::update(float dt)
     deleteInactive(mModifiers);
     mWaves->update(s);
     mWaves->clearSpeedReductions();
+    for (TDUnit* unit : mWaves->getUnits())
+        unit->chooseFrame();
 }
 
 bool TDMap::showsWorld() const
@@ -245,12 +256,7 @@ void TDMap::draw(render::Graphics* graphics)
         (void)graphics->SetBlendMode(1);
     }
     mHud->drawWindows(graphics, 0);
-    if (mContextMenu && !mContextMenu->mAlive)
-    {
-        delete mContextMenu;
-        mContextMenu = nullptr;
-    }
-    else if (mContextMenu)
+    if (mContextMenu && mContextMenu->mAlive)
     {
         CameraScope scope(graphics, camera);
         mContextMenu->draw(graphics);

@@ -105,6 +105,8 @@ public:
     float spotAttribute(const char* name) const;
     // The shot point of the current frame (rotating towers) or the aim point, where bullets start.
     float getDirection() const { return mCurrentDirection; }
+    // The sector (0..31) of a rotating tower's frames that shows a direction in degrees.
+    static int directionSector(float direction);
     void setDirection(float degrees);
 
     // Not owned: the table's prototype the tower was built from.

@@ -111,6 +111,10 @@ void TDTower::update(float dt)
     TDMap* m = map();
     if (!p || !m)
         return;
+    // The sector of the frame shown since the last update (where a shot leaves the turret), taken from the
+    // direction that frame showed rather than written by the draw.
+    if (p->rotating && p->sheet)
+        mFrameSector = directionSector(mCurrentDirection);
     if (m->isTowerBlocked(this))
     {
         showSprite(mDisabledSprite, L"td/disabletower", 0.0f);

@@ -29,12 +29,7 @@ const TDFrameEntry* chooseFrame(const TDTower& tower, const TDUnitProto& p, bool
     const int f = static_cast<int>(std::floor(tower.mAnimationTime * p.fps));
     if (p.rotating)
     {
-        const int s = static_cast<int>(std::floor(tower.mCurrentDirection / 11.25f));
-        int k = 31 - s;
-        if (k > 31)
-            k = -s - 1;
-        if (k < 0)
-            k = 31;
+        const int k = TDTower::directionSector(tower.mCurrentDirection);
         sector = k;
         const auto& root = sheet->getGroup(std::string());
         if (root.empty())
@@ -76,13 +71,25 @@ math::Point2 frameCentre(const TDTower& tower, const TDUnitProto& p, const TDFra
 }
 } // namespace
 
+int TDTower::directionSector(float direction)
+{
+    const int s = static_cast<int>(std::floor(direction / 11.25f));
+    int k = 31 - s;
+    if (k > 31)
+        k = -s - 1;
+    if (k < 0)
+        k = 31;
+    return k;
+}
+
 void TDTower::collectDrawEntry()
 {
     const TDUnitProto* p = getProto(-1);
     TDMap* m = map();
     if (!p || !m)
         return;
-    const TDFrameEntry* frame = chooseFrame(*this, *p, false, mFrameSector);
+    int sector = mFrameSector;
+    const TDFrameEntry* frame = chooseFrame(*this, *p, false, sector);
     if (frame && frame->mTexture)
     {
         auto* entry = new TDFrameEntry;

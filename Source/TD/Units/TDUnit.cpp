@@ -176,6 +176,13 @@ void TDUnit::update(float dt)
         }
     }
     const TDUnitProto* proto = getProto();
+    // A caught unit flickers between two of its death frames. The flicker is chosen here, with the world's
+    // time, so that what the unit shows and where it can be pressed never depend on how often it is drawn.
+    if (mState == kUnitCaught && proto && !(proto->ice || proto->stone))
+    {
+        mCaughtFrame = 1 + static_cast<int>(math::Random() + 0.5f);
+        mAnimTime = 0.0f;
+    }
     if (!(mHealth > 0.0f) && mState != kUnitDying && mState != kUnitGone && proto)
     {
         die(*proto);

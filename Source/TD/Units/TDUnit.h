@@ -103,6 +103,9 @@ public:
     void enterLink();
     // The share of its cost that income towers around it add to its reward.
     float killRewardBonus() const;
+    // Takes the frame of the unit's state and animation time as the one it shows (and is pressed on); the
+    // map does it for every unit at the end of its update, the draw again as it queues the frame.
+    void chooseFrame();
     // Queues the unit's frames into the map's depth-sorted lists; it paints nothing itself. The overlay
     // (health bar, developer info) is drawOverlay.
     virtual void draw();
@@ -134,6 +137,8 @@ public:
     bool mFacingLeft = false;
     int mTier = 0;
     float mAnimTime = 0.0f;
+    // The death frame (1 or 2) a caught unit shows in this frame.
+    int mCaughtFrame = 1;
     // Not owned.
     TDWaveEntry* mEntry = nullptr;
     const TDFrameEntry* mCurrentFrame = nullptr;
@@ -173,7 +178,7 @@ private:
     void walk(const TDUnitProto& proto, float dt);
     void flyStraight(const TDUnitProto& proto, float dt);
     // The frame the draw picks, or null; the anchor frame of the root group, or null.
-    const TDFrameEntry* pickFrame(const TDUnitProto& proto);
+    const TDFrameEntry* pickFrame(const TDUnitProto& proto) const;
     const TDFrameEntry* anchorFrame() const;
     // The developer's health text and frame edges; the health bar.
     void drawUnitInfo(render::Graphics* graphics) const;

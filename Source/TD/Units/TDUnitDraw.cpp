@@ -95,7 +95,7 @@ bool TDUnit::hitTest(int x, int y) const
            py <= r.y + r.height * 0.5f;
 }
 
-const TDFrameEntry* TDUnit::pickFrame(const TDUnitProto& proto)
+const TDFrameEntry* TDUnit::pickFrame(const TDUnitProto& proto) const
 {
     const bool frozen = proto.ice || proto.stone;
     const char* group = groupFor(mState, frozen);
@@ -107,9 +107,8 @@ const TDFrameEntry* TDUnit::pickFrame(const TDUnitProto& proto)
     std::size_t index = 0;
     if (mState == kUnitCaught && !frozen)
     {
-        // A caught unit flickers between two of its death frames.
-        index = static_cast<std::size_t>(1 + static_cast<int>(math::Random() + 0.5f));
-        mAnimTime = 0.0f;
+        // A caught unit flickers between two of its death frames (chosen by its update).
+        index = static_cast<std::size_t>(mCaughtFrame);
     }
     else
     {
@@ -132,6 +131,13 @@ void TDUnit::drawStandIn(render::Graphics* graphics) const
     // A sheet without the state's frames still shows the unit: its own picture at half size.
     graphics->SetColor(1.0f, 1.0f, 1.0f, mOpacity * mFade);
     graphics->DrawImage(proto->sheet->mTexture).Scale(0.5f).Translate(mTargetX, mTargetY);
+}
+
+void TDUnit::chooseFrame()
+{
+    const TDUnitProto* proto = mEntry && mMap && mState != kUnitGone ? getProto() : nullptr;
+    if (const TDFrameEntry* frame = proto ? pickFrame(*proto) : nullptr)
+        mCurrentFrame = frame;
 }
 
 void TDUnit::draw()

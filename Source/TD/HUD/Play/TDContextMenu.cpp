@@ -249,6 +249,13 @@ int TDContextMenu::hitTest(int x, int y)
 
 void TDContextMenu::update(float dt)
 {
+    // A menu without items has nothing to offer: it goes before it is ever drawn.
+    if (mItems.empty())
+    {
+        mAlive = 0;
+        return;
+    }
+    arrangeItems();
     mTimer += dt;
     if (mState == kMenuOpening && mTimer > kAnimationTime)
     {
@@ -331,10 +338,7 @@ void TDContextMenu::draw(render::Graphics* graphics)
     if (mTower && (mKind == kMenuTower || mKind == kMenuTowerTier) && mState != kMenuClosing)
         mTower->drawOverlay(graphics);
     if (mItems.empty())
-    {
-        mAlive = 0;
         return;
-    }
     const CountedHandle<render::Font> font = boardFont(TDBoardFont::Main32_2);
     if (font)
         graphics->mFont = font.Get();

@@ -3,6 +3,9 @@
 // won without losing a life and normal with two stars at least (falling short is a fault of the data); hard
 // and hardcore are played to see the balance, and only a level that does not end fails there. Each case prints
 // its row of the results table.
+//
+// The harness draws one frame in ten to save time; the game keeps no state of play in its draw, so the
+// table does not depend on it, which a check plays out on a few levels.
 #include "Source/TD/Map/TDMap.h"
 #include "tests/Source/TD/Campaign/CampaignPlayer.h"
 
@@ -62,26 +65,47 @@ constexpr int kFrameLimit = 40000;
 
 class Campaign : public ::testing::TestWithParam<LevelCase>
 {
-protected:
-    GameHarness mHarness;
 };
+
+// One level played by the scripted player, drawing one frame in drawEvery.
+CampaignPlayer::Result playLevel(const LevelCase& c, int drawEvery)
+{
+    GameHarness harness;
+    if (!harness.start())
+    {
+        ADD_FAILURE() << "the game did not start";
+        return {};
+    }
+    harness.mDrawEvery = drawEvery;
+    if (c.mode != kModeEasy || c.episode != 0 || c.level != 0)
+        harness.loadLevel(c.mode, c.episode, c.level);
+    if (harness.map()->mState != kStatePlaying)
+    {
+        ADD_FAILURE() << "the level does not play";
+        return {};
+    }
+    CampaignPlayer player(harness);
+    return player.play(kFrameLimit);
+}
+
+std::string row(const LevelCase& c, const CampaignPlayer::Result& result)
+{
+    char line[160];
+    std::snprintf(line, sizeof line, "| %d-%d | %-8s | %-4s | lives %2d/%2d | stars %d | %5.0f s of play |",
+                  c.episode + 1, c.level + 1, kModeNames[c.mode],
+                  !result.ended ? "open"
+                  : result.won  ? "won"
+                                : "lost",
+                  result.lives, result.maxLives, result.stars, result.frames * GameHarness::kStep * 2.0f);
+    return line;
+}
 
 TEST_P(Campaign, Level)
 {
     const LevelCase& c = GetParam();
-    ASSERT_TRUE(mHarness.start());
-    // Nothing here looks at a picture: most frames go undrawn, yet a ring menu is drawn (and its items placed)
-    // before it has opened.
-    mHarness.mDrawEvery = 10;
-    if (c.mode != kModeEasy || c.episode != 0 || c.level != 0)
-        mHarness.loadLevel(c.mode, c.episode, c.level);
-    ASSERT_EQ(mHarness.map()->mState, kStatePlaying);
-
-    CampaignPlayer player(mHarness);
-    const CampaignPlayer::Result result = player.play(kFrameLimit);
-    std::printf("| %d-%d | %-8s | %-4s | lives %2d/%2d | stars %d | %5.0f s of play |\n", c.episode + 1,
-                c.level + 1, kModeNames[c.mode], !result.ended ? "open" : result.won ? "won" : "lost",
-                result.lives, result.maxLives, result.stars, result.frames * GameHarness::kStep * 2.0f);
+    // Nothing here looks at a picture: most frames go undrawn.
+    const CampaignPlayer::Result result = playLevel(c, 10);
+    std::printf("%s\n", row(c, result).c_str());
     ASSERT_TRUE(result.ended) << "the level did not end";
     if (c.mode == kModeEasy)
     {
@@ -94,6 +118,26 @@ TEST_P(Campaign, Level)
         EXPECT_GE(result.stars, 2) << "normal is won with two stars at least";
     }
 }
+
+// The same play whether the harness draws every frame, as the game does, or one in ten, as the cases above
+// do: on levels whose rows once changed with it (a closed ring freed in the draw, unit frames and turret
+// sectors chosen there), short ones so that drawing every frame stays affordable.
+class CampaignCadence : public ::testing::TestWithParam<LevelCase>
+{
+};
+
+TEST_P(CampaignCadence, ALevelPlaysTheSameWhateverHowOftenTheScreenIsDrawn)
+{
+    const LevelCase& c = GetParam();
+    const CampaignPlayer::Result everyFrame = playLevel(c, 1);
+    const CampaignPlayer::Result oneInTen = playLevel(c, 10);
+    EXPECT_EQ(row(c, everyFrame), row(c, oneInTen));
+    EXPECT_EQ(everyFrame.frames, oneInTen.frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, CampaignCadence,
+                         ::testing::Values(LevelCase{kModeHardcore, 0, 1}, LevelCase{kModeHardcore, 2, 0}),
+                         caseName);
 
 INSTANTIATE_TEST_SUITE_P(Demo, Campaign, ::testing::ValuesIn(everyLevel()), caseName);
 

@@ -193,16 +193,34 @@ TEST_F(LevelFrameTest, TheWorldMovesOnlyWhilePlayingAndAtTheGameSpeed)
     EXPECT_GT(effect.mTimer, pausedTimer);
 }
 
-TEST_F(LevelFrameTest, AMenuThatIsNoLongerAliveIsDeletedByTheDraw)
+// What a press finds on the map must not depend on how often the screen is drawn: a menu that has gone is
+// deleted by the frame's update, drawn or not.
+TEST_F(LevelFrameTest, AMenuThatIsNoLongerAliveIsDeletedByTheUpdateWhetherTheFrameIsDrawnOrNot)
 {
-    // Without items it gives up at its first draw and goes at the next.
+    // Without items it has nothing to offer: it goes in its first frame.
+    for (int drawEvery : {1, 1000})
+    {
+        SCOPED_TRACE(drawEvery);
+        mHarness.mDrawEvery = drawEvery;
+        mMap->mContextMenu = new TDContextMenu(*mMap);
+        mHarness.step();
+        EXPECT_EQ(mMap->mContextMenu, nullptr);
+    }
+    // A closed one goes once its closing has played, in frames that are not drawn.
+    mHarness.mDrawEvery = 1000;
     auto* menu = new TDContextMenu(*mMap);
+    (void)menu->addItem(0, 0);
     mMap->mContextMenu = menu;
-    mHarness.step();
-    EXPECT_EQ(mMap->mContextMenu, menu);
-    EXPECT_EQ(menu->mAlive, 0);
-    mHarness.step();
-    EXPECT_EQ(mMap->mContextMenu, nullptr);
+    mHarness.step(20);
+    ASSERT_EQ(mMap->mContextMenu, menu) << "a menu with an item stays open";
+    menu->close();
+    int frames = 0;
+    while (mMap->mContextMenu && frames < 120)
+    {
+        mHarness.step();
+        ++frames;
+    }
+    EXPECT_EQ(mMap->mContextMenu, nullptr) << "still there after " << frames << " undrawn frames";
 }
 
 TEST_F(LevelFrameTest, AmbientEffectsFireAndAPrunedEmitterIsNoLongerWatched)

@@ -269,7 +269,7 @@ TEST_F(ContextMenuTest, APriceStandsAboveItsIconOnTheRingAwayFromAndNearTheEdges
 TEST_F(ContextMenuTest, AnEmptyBuildMenuAndAMissingTowerPrototypeDoNoHarm)
 {
     ASSERT_TRUE(startLevel());
-    // No tower of type 1 unlocked: no items, and the menu gives up at its first draw.
+    // No tower of type 1 unlocked: no items, and the menu goes in its first frame, before it is drawn.
     TDFrameEntry* frame = spotFrameAt(tdtest::kOwnedSpotX, tdtest::kOwnedSpotY);
     mMap->mLevel = 12;
     auto* empty = new TDContextMenu(*mMap);
@@ -277,8 +277,6 @@ TEST_F(ContextMenuTest, AnEmptyBuildMenuAndAMissingTowerPrototypeDoNoHarm)
     mMap->mLevel = 0;
     EXPECT_TRUE(empty->mItems.empty());
     mMap->mContextMenu = empty;
-    mHarness.step();
-    EXPECT_EQ(empty->mAlive, 0);
     mHarness.step();
     EXPECT_EQ(menu(), nullptr);
 

@@ -2,6 +2,7 @@
 // income towers, bullets (homing, straight, the shell's arc, the hit window), and the frame a tower shows.
 #include "Core/Base/Containers.h"
 #include "Source/TD/Effects/HUDPopupTexts.h"
+#include "Source/TD/Sprites/TDSpriteSheet.h"
 #include "Source/TD/Towers/TDBullets.h"
 #include "Source/TD/Towers/TDTowerModifiers.h"
 #include "Source/TD/Units/TDModifier.h"
@@ -370,15 +371,22 @@ TEST_F(TowerCombat, RotatingTowersShowTheSectorOfTheirDirection)
         int sector;
     };
     const Case cases[] = {{0.0f, 31}, {11.25f, 30}, {180.0f, 15}, {359.0f, 0}, {360.0f, 31}};
+    const auto& frames = cannon->getProto(-1)->sheet->getGroup(std::string());
+    ASSERT_EQ(frames.size(), 4u * 32u) << "four frames per sector";
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.direction);
         cannon->mCurrentDirection = c.direction;
+        EXPECT_EQ(TDTower::directionSector(c.direction), c.sector);
         cannon->collectDrawEntry();
-        EXPECT_EQ(cannon->mFrameSector, c.sector) << c.direction;
         auto& list = mMap->mFrameLists[1];
         ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0]->mTexture, frames[4u * static_cast<std::size_t>(c.sector)]->mTexture);
         EXPECT_FLOAT_EQ(list[0]->mSortKey, cannon->mBaseY);
         base::DeleteAll(list);
+        // The update takes the sector the frame showed for the shots that leave the turret.
+        cannon->update(0.0f);
+        EXPECT_EQ(cannon->mFrameSector, c.sector);
     }
 }
 
