@@ -21,7 +21,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <tuple>
 
 namespace tdtest
 {
@@ -68,6 +70,10 @@ CampaignPlayer::CampaignPlayer(GameHarness& harness) : mHarness(harness)
         }
     }
     mSpots = m.mLevelArt ? m.mLevelArt->mSpotFrames : std::vector<TDFrameEntry*>{};
+    // A player's taste changes from level to level: which kind it makes strong first, and which of two
+    // branches it takes first. Over the campaign every kind and every branch has its turn.
+    mTaste = m.mEpisode * 5 + m.mLevel + m.mMode;
+    mLastBranch = (mTaste / 4 + m.mLevel) % 2 == 1;
     std::stable_sort(mSpots.begin(), mSpots.end(), [this](const TDFrameEntry* a, const TDFrameEntry* b)
                      { return roadDistance(centre(a->mRect).x, centre(a->mRect).y) <
                               roadDistance(centre(b->mRect).x, centre(b->mRect).y); });
@@ -97,6 +103,9 @@ CampaignPlayer::Result CampaignPlayer::play(int frameLimit)
     }
     Result result;
     result.frames = mFrames;
+    result.ringFaults = mRingFaults;
+    result.itemsUsed = mItemsUsed;
+    result.kindsUsed = mKindsUsed;
     TDMap& m = map();
     result.ended = m.mState == kStateWon || m.mState == kStateLost;
     if (!result.ended)
@@ -135,7 +144,7 @@ void CampaignPlayer::act()
 {
     if (map().mState != kStatePlaying)
         return;
-    (void)(castSpell() || callWave() || buildTower() || upgradeOrBuySpot());
+    (void)(castSpell() || sellForTheOtherBranch() || callWave() || buildTower() || upgradeOrBuySpot());
 }
 
 std::vector<const TDUnit*> CampaignPlayer::unitsOnScreen() const
@@ -206,7 +215,8 @@ bool CampaignPlayer::callWave()
 {
     TDMap& m = map();
     const std::vector<TDFrameEntry*>& markers = m.mWaveCallMarkers->getMarkers();
-    if (markers.empty() || !unitsOnScreen().empty())
+    // No wave is called early while a tower sold for another branch is not built up again.
+    if (markers.empty() || !unitsOnScreen().empty() || !mRebuild.empty())
         return false;
     for (const TDUnit* unit : m.mWaves->getUnits())
         if (unit->isAlive())
@@ -230,11 +240,21 @@ bool CampaignPlayer::buildTower()
     const math::Point2 at = centre((*free)->mRect);
     if (!openMenuAt(at.x, at.y))
         return true;
-    // The kind there are fewest of; the lower id among equals.
+    // The kind sold there to be built up again along another branch, else the kind there are fewest of;
+    // the lower id among equals.
     const TDContextMenuItem* wanted = nullptr;
     int fewest = std::numeric_limits<int>::max();
+    const auto rebuild = mRebuild.find(*free);
+    for (const TDContextMenuItem* item : m.mContextMenu->mItems)
+        if (std::find(mKindsOffered.begin(), mKindsOffered.end(), item->mKey) == mKindsOffered.end())
+            mKindsOffered.push_back(item->mKey);
     for (const TDContextMenuItem* item : m.mContextMenu->mItems)
     {
+        if (rebuild != mRebuild.end() && item->mKey == rebuild->second)
+        {
+            wanted = item;
+            break;
+        }
         const int built = static_cast<int>(std::count_if(m.mTowers.begin(), m.mTowers.end(), [&](const TDTower* t)
                                                          { return familyOf(*t) == item->mKey; }));
         if (built < fewest || (built == fewest && wanted && item->mKey < wanted->mKey))
@@ -256,6 +276,11 @@ bool CampaignPlayer::buildTower()
     }
     choose(*wanted);
     mBuildPrice = 0;
+    if (rebuild != mRebuild.end())
+    {
+        mRebuild.erase(rebuild);
+        mRestoring.insert(*free);
+    }
     return true;
 }
 
@@ -263,15 +288,25 @@ bool CampaignPlayer::upgradeOrBuySpot()
 {
     TDMap& m = map();
     const int money = m.mEconomy->mMoney;
-    // The least upgraded tower, nearest the road among equals (the towers stand in build order).
+    // One tower is made strong before the next: a tower built again after a sale, else the one this player
+    // has upgraded most that can still go up; among equals, of the kind it likes best on this level, then
+    // the nearest the road (the towers stand in build order).
+    const int favourite = mKindsOffered.empty()
+                              ? 0
+                              : mKindsOffered[static_cast<std::size_t>(mTaste) % mKindsOffered.size()];
+    const auto stage = [&](const TDTower* t)
+    {
+        const auto bought = mUpgrades.find(t);
+        const int upgrades = bought == mUpgrades.end() ? 0 : bought->second;
+        return std::make_tuple(mRestoring.count(t->mSpotFrame) > 0, upgrades, familyOf(*t) == favourite);
+    };
     TDTower* tower = nullptr;
     for (TDTower* t : m.mTowers)
     {
         const auto seen = mUpgradePrice.find(t);
         if (seen != mUpgradePrice.end() && seen->second < 0)
             continue;
-        if (!tower || t->mBranch < tower->mBranch ||
-            (t->mBranch == tower->mBranch && t->mTierCount < tower->mTierCount))
+        if (!tower || stage(t) > stage(tower))
             tower = t;
     }
     const auto upgradePrice = tower ? mUpgradePrice.find(tower) : mUpgradePrice.end();
@@ -303,13 +338,31 @@ bool CampaignPlayer::upgradeOrBuySpot()
             closeMenu();
         return true;
     }
-    // The next level up (the tier update, then the levels, then the first branch): the lowest key but sell.
+    // The next level up: the tier update, then the stars (the lowest key but sell). Once the ring offers only
+    // branches (other towers' pictures, no star), the branch this kind has been given least.
     const TDContextMenuItem* next = nullptr;
+    bool onlyBranches = m.mContextMenu->mKind != kMenuTowerTier;
     for (const TDContextMenuItem* item : m.mContextMenu->mItems)
-        if (item->mKey > 0 && (!next || item->mKey < next->mKey))
+        if (item->mKey > 0 && item->mPreview && item->mPreview->stars > 0)
+            onlyBranches = false;
+    std::map<int, int>& taken = mBranchesTaken[familyOf(*tower)];
+    for (const TDContextMenuItem* item : m.mContextMenu->mItems)
+    {
+        if (item->mKey <= 0)
+            continue;
+        if (onlyBranches)
+            (void)taken.emplace(item->mKey, 0);
+        // Among branches given equally often, the player's taste for this level: the first or the last.
+        const bool better = onlyBranches ? !next || taken[item->mKey] < taken[next->mKey] ||
+                                               (taken[item->mKey] == taken[next->mKey] &&
+                                                (mLastBranch ? item->mKey > next->mKey : item->mKey < next->mKey))
+                                         : !next || item->mKey < next->mKey;
+        if (better)
             next = item;
+    }
     if (!next)
     {
+        mRestoring.erase(tower->mSpotFrame);
         mUpgradePrice[tower] = -1;
         closeMenu();
         return true;
@@ -320,9 +373,71 @@ bool CampaignPlayer::upgradeOrBuySpot()
         closeMenu();
         return true;
     }
+    if (onlyBranches)
+    {
+        ++taken[next->mKey];
+        mRestoring.erase(tower->mSpotFrame);
+    }
     choose(*next);
     mUpgradePrice.erase(tower);
     return true;
+}
+
+bool CampaignPlayer::sellForTheOtherBranch()
+{
+    TDMap& m = map();
+    // Between waves only.
+    if (!mRebuild.empty() || !mRestoring.empty())
+        return false;
+    for (const TDUnit* unit : m.mWaves->getUnits())
+        if (unit->isAlive())
+            return false;
+    // When the money builds the same kind there again at once (the sale gives more back).
+    TDTower* chosen = towerToTryAnotherBranch();
+    const auto built = chosen ? mBuilt.find(chosen) : mBuilt.end();
+    if (built == mBuilt.end() || m.mEconomy->mMoney < built->second)
+        return false;
+    if (!openMenuAt(chosen->mX, chosen->mY) || m.mContextMenu->mTower != chosen)
+    {
+        if (m.mContextMenu)
+            closeMenu();
+        return true;
+    }
+    const auto sell = std::find_if(m.mContextMenu->mItems.begin(), m.mContextMenu->mItems.end(),
+                                   [](const TDContextMenuItem* item) { return !item->mPreview; });
+    if (sell == m.mContextMenu->mItems.end())
+    {
+        closeMenu();
+        return true;
+    }
+    TDFrameEntry* spot = chosen->mSpotFrame;
+    const int kind = familyOf(*chosen);
+    choose(**sell);
+    ++mResales;
+    if (spot && spot->mVisible)
+        mRebuild[spot] = kind;
+    return true;
+}
+
+TDTower* CampaignPlayer::towerToTryAnotherBranch()
+{
+    TDMap& m = map();
+    // Once a level, with every spot it owns built.
+    if (mResales > 0)
+        return nullptr;
+    for (const TDFrameEntry* spot : mSpots)
+        if (spot->mLink && spot->mLink->mOwned && spot->mVisible)
+            return nullptr;
+    for (TDTower* tower : m.mTowers)
+    {
+        const auto seen = mUpgradePrice.find(tower);
+        if (seen == mUpgradePrice.end() || seen->second >= 0 || mBuilt.find(tower) == mBuilt.end())
+            continue;
+        const std::map<int, int>& taken = mBranchesTaken[familyOf(*tower)];
+        if (std::any_of(taken.begin(), taken.end(), [](const auto& branch) { return branch.second == 0; }))
+            return tower;
+    }
+    return nullptr;
 }
 
 bool CampaignPlayer::openMenuAt(float x, float y)
@@ -339,10 +454,108 @@ bool CampaignPlayer::openMenuAt(float x, float y)
 void CampaignPlayer::choose(const TDContextMenuItem& item)
 {
     TDMap& m = map();
+    TDContextMenu& menu = *m.mContextMenu;
+    // What the item shows: its picture (a tower, or a star of the ring's tower, or sell, or buy), its price,
+    // and for a spot the money and gems of its text.
+    const int kind = menu.mKind;
+    TDTower* tower = menu.mTower;
+    TDFrameEntry* spot = menu.mSpot;
+    const bool shownTower = item.mPreview != nullptr;
+    const int price = shownTower ? static_cast<int>(menu.shownPrice(item)) : 0;
+    const int shownId = shownTower ? item.mPreview->id : 0;
+    const int shownStars = shownTower ? item.mPreview->stars : 0;
+    int spotGold = 0;
+    int spotGems = 0;
+    for (std::size_t i = 0; i < item.mText.size(); ++i)
+        if (item.mText[i] == '$' || item.mText[i] == '#')
+            (item.mText[i] == '$' ? spotGold : spotGems) = std::atoi(item.mText.c_str() + i + 1);
+    std::string what;
+    if (kind == kMenuBuild)
+        what = "build";
+    else if (kind == kMenuBuySpot)
+        what = "spot";
+    else if (!shownTower)
+        what = "sell";
+    else if (kind == kMenuTowerTier)
+        what = "tier";
+    else
+        what = shownStars > 0 ? "star" : "branch";
+    ++mItemsUsed[what];
+    // By kind, which items: "t" tier update, "s1" and "s2" the stars, "r" and the tower id a branch, "x" sell.
+    if (tower && kind != kMenuBuild && kind != kMenuBuySpot)
+    {
+        std::string mark = "x";
+        if (what == "tier")
+            mark = "t";
+        else if (what == "star")
+            mark = "s" + std::to_string(shownStars);
+        else if (what == "branch")
+            mark = "r" + std::to_string(shownId);
+        mKindsUsed[familyOf(*tower)].insert(mark);
+    }
+
+    const int money = m.mEconomy->mMoney;
+    const int gems = m.mEconomy->mGems;
     float x = 0.0f;
     float y = 0.0f;
-    m.mContextMenu->iconPoint(item, x, y);
+    menu.iconPoint(item, x, y);
+    // The press carries the choice out; nothing else moves before the next frame.
     mHarness.click(x, y);
+    const int paid = money - m.mEconomy->mMoney;
+    const auto standing = [&](const TDTower* t) { return std::find(m.mTowers.begin(), m.mTowers.end(), t); };
+    std::string fault;
+    const auto expect = [&](bool holds, const std::string& why)
+    {
+        if (!holds && fault.empty())
+            fault = why;
+    };
+    const std::string showed =
+        what + " (showed tower " + std::to_string(shownId) + " at $" + std::to_string(price) + ")";
+    if (kind == kMenuBuild)
+    {
+        const auto built = std::find_if(m.mTowers.begin(), m.mTowers.end(),
+                                        [&](const TDTower* t) { return t->mSpotFrame == spot; });
+        expect(built != m.mTowers.end(), showed + ": no tower built");
+        if (built != m.mTowers.end())
+        {
+            expect((*built)->getProto(-1)->id == shownId,
+                   showed + ": built tower " + std::to_string((*built)->getProto(-1)->id));
+            mBuilt[*built] = price;
+            mUpgrades[*built] = 0;
+        }
+        expect(paid == price, showed + ": took " + std::to_string(paid));
+    }
+    else if (kind == kMenuBuySpot)
+    {
+        expect(spot && spot->mLink && spot->mLink->mOwned, "spot: not owned after");
+        expect(paid == spotGold && gems - m.mEconomy->mGems == spotGems,
+               "spot (showed $" + std::to_string(spotGold) + " #" + std::to_string(spotGems) + "): took $" +
+                   std::to_string(paid) + " #" + std::to_string(gems - m.mEconomy->mGems));
+    }
+    else if (!shownTower)
+    {
+        expect(standing(tower) == m.mTowers.end(), "sell: the tower still stands");
+        expect(spot && spot->mVisible, "sell: the spot is not free");
+        expect(paid < 0, "sell: nothing paid back");
+        mBuilt.erase(tower);
+        mUpgrades.erase(tower);
+        mUpgradePrice.erase(tower);
+    }
+    else
+    {
+        expect(standing(tower) != m.mTowers.end(), showed + ": the tower is gone");
+        if (standing(tower) != m.mTowers.end())
+        {
+            const TDUnitProto* now = tower->getProto(-1);
+            expect(now->id == shownId && now->stars == shownStars, showed + ": left tower " +
+                                                                       std::to_string(now->id) + " with " +
+                                                                       std::to_string(now->stars) + " stars");
+            ++mUpgrades[tower];
+        }
+        expect(paid == price, showed + ": took " + std::to_string(paid));
+    }
+    if (!fault.empty())
+        mRingFaults.push_back(fault);
     step();
     waitMenuGone();
 }

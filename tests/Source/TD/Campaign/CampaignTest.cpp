@@ -1,8 +1,9 @@
 // Every level of the demo data played to its end by the scripted player, one case per level and mode, at
 // game speed 2. A newcomer must be able to learn the game on easy and win normal at the second try, so easy is
 // won without losing a life and normal with two stars at least (falling short is a fault of the data); hard
-// and hardcore are played to see the balance, and only a level that does not end fails there. Each case prints
-// its row of the results table.
+// and hardcore are played to see the balance, and only a level that does not end fails there. In every case
+// each ring item the player chooses must do what it showed. Each case prints its row of the results table,
+// with the ring items used (b build, t tier update, s star, r branch, x sell, p spot bought).
 //
 // The harness draws one frame in ten to save time; the game keeps no state of play in its draw, so the
 // table does not depend on it, which a check plays out on a few levels.
@@ -88,15 +89,25 @@ CampaignPlayer::Result playLevel(const LevelCase& c, int drawEvery)
     return player.play(kFrameLimit);
 }
 
+int used(const CampaignPlayer::Result& result, const char* kind)
+{
+    const auto found = result.itemsUsed.find(kind);
+    return found == result.itemsUsed.end() ? 0 : found->second;
+}
+
 std::string row(const LevelCase& c, const CampaignPlayer::Result& result)
 {
     char line[160];
-    std::snprintf(line, sizeof line, "| %d-%d | %-8s | %-4s | lives %2d/%2d | stars %d | %5.0f s of play |",
-                  c.episode + 1, c.level + 1, kModeNames[c.mode],
-                  !result.ended ? "open"
-                  : result.won  ? "won"
-                                : "lost",
-                  result.lives, result.maxLives, result.stars, result.frames * GameHarness::kStep * 2.0f);
+    std::snprintf(
+        line, sizeof line,
+        "| %d-%d | %-8s | %-4s | lives %2d/%2d | stars %d | %5.0f s of play | b%d t%d s%d r%d x%d p%d |",
+        c.episode + 1, c.level + 1, kModeNames[c.mode],
+        !result.ended ? "open"
+        : result.won  ? "won"
+                      : "lost",
+        result.lives, result.maxLives, result.stars, result.frames * GameHarness::kStep * 2.0f,
+        used(result, "build"), used(result, "tier"), used(result, "star"), used(result, "branch"),
+        used(result, "sell"), used(result, "spot"));
     return line;
 }
 
@@ -106,6 +117,18 @@ TEST_P(Campaign, Level)
     // Nothing here looks at a picture: most frames go undrawn.
     const CampaignPlayer::Result result = playLevel(c, 10);
     std::printf("%s\n", row(c, result).c_str());
+    // Under the row, the ring items used on each kind built.
+    std::string kinds;
+    for (const auto& [kind, marks] : result.kindsUsed)
+    {
+        kinds += "  " + std::to_string(kind) + ":";
+        for (const std::string& mark : marks)
+            kinds += " " + mark;
+    }
+    if (!kinds.empty())
+        std::printf("|   |%s\n", kinds.c_str());
+    for (const std::string& fault : result.ringFaults)
+        ADD_FAILURE() << "a ring item did not do what it showed: " << fault;
     ASSERT_TRUE(result.ended) << "the level did not end";
     if (c.mode == kModeEasy)
     {
