@@ -603,7 +603,7 @@ const std::vector<TowerKind> kTowers = {
      3,
      "portal",
      "Portal tower",
-     30,
+     150,
      5,
      260,
      -1,

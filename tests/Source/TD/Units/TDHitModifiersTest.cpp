@@ -73,6 +73,8 @@ TEST_F(HoldAndTeleportTimeline, HeldThreeSecondsThenSentBackToTheRouteStartAndEn
         ASSERT_TRUE(tower->upgrade(3, 0.0f));
         ASSERT_TRUE(tower->getProto()->teleportEnemy) << "the portal branch";
         ASSERT_LT(pointDistance(tower->mX, tower->mY, unit->mX, unit->mY), tower->getRange());
+        // The unit lives through the portal's hit, whatever the demo's strengths, to be held and sent back.
+        unit->mHealth = 100000.0f;
         // The shot at the end of its firing animation: the beam holds the unit and the hit leaves the hold.
         tower->mTarget = unit;
         tower->shoot();
