@@ -70,7 +70,7 @@ CampaignPlayer::CampaignPlayer(GameHarness& harness) : mHarness(harness)
         }
     }
     mSpots = m.mLevelArt ? m.mLevelArt->mSpotFrames : std::vector<TDFrameEntry*>{};
-    // A player's taste changes from level to level: which kind it makes strong first, and which of two
+    // A player's taste changes from level to level: which kind it raises first among equals, and which of two
     // branches it takes first. Over the campaign every kind and every branch has its turn.
     mTaste = m.mEpisode * 5 + m.mLevel + m.mMode;
     mLastBranch = (mTaste / 4 + m.mLevel) % 2 == 1;
@@ -288,9 +288,9 @@ bool CampaignPlayer::upgradeOrBuySpot()
 {
     TDMap& m = map();
     const int money = m.mEconomy->mMoney;
-    // One tower is made strong before the next: a tower built again after a sale, else the one this player
-    // has upgraded most that can still go up; among equals, of the kind it likes best on this level, then
-    // the nearest the road (the towers stand in build order).
+    // Towers go up together, as a newcomer's do: a tower built again after a sale first, else the one this
+    // player has upgraded least that can still go up; among equals, of the kind it likes best on this level,
+    // then the nearest the road (the towers stand in build order).
     const int favourite = mKindsOffered.empty()
                               ? 0
                               : mKindsOffered[static_cast<std::size_t>(mTaste) % mKindsOffered.size()];
@@ -298,7 +298,7 @@ bool CampaignPlayer::upgradeOrBuySpot()
     {
         const auto bought = mUpgrades.find(t);
         const int upgrades = bought == mUpgrades.end() ? 0 : bought->second;
-        return std::make_tuple(mRestoring.count(t->mSpotFrame) > 0, upgrades, familyOf(*t) == favourite);
+        return std::make_tuple(mRestoring.count(t->mSpotFrame) > 0, -upgrades, familyOf(*t) == favourite);
     };
     TDTower* tower = nullptr;
     for (TDTower* t : m.mTowers)
@@ -428,6 +428,8 @@ TDTower* CampaignPlayer::towerToTryAnotherBranch()
     for (const TDFrameEntry* spot : mSpots)
         if (spot->mLink && spot->mLink->mOwned && spot->mVisible)
             return nullptr;
+    // Of the towers that qualify, the level's taste picks one, so that over the campaign each kind is sold.
+    std::vector<TDTower*> candidates;
     for (TDTower* tower : m.mTowers)
     {
         const auto seen = mUpgradePrice.find(tower);
@@ -435,9 +437,9 @@ TDTower* CampaignPlayer::towerToTryAnotherBranch()
             continue;
         const std::map<int, int>& taken = mBranchesTaken[familyOf(*tower)];
         if (std::any_of(taken.begin(), taken.end(), [](const auto& branch) { return branch.second == 0; }))
-            return tower;
+            candidates.push_back(tower);
     }
-    return nullptr;
+    return candidates.empty() ? nullptr : candidates[static_cast<std::size_t>(mTaste) % candidates.size()];
 }
 
 bool CampaignPlayer::openMenuAt(float x, float y)

@@ -3,8 +3,8 @@
 // A scripted player for whole levels: it acts only through the mouse, as a player does, and reads only what
 // the screen shows (spots, towers, units, the ring menu's items and prices, the spell buttons, the next-wave
 // marker, the money). Its strategy is kept small: build on the free spot nearest the road, the tower kind it
-// has fewest of; then make one tower strong before the next (the one it has upgraded most that can still go
-// up; of the kind it likes best on the level among equals) along its ring: tier update, stars, then the
+// has fewest of; then raise its towers together (the one it has upgraded least that can still go up; of the
+// kind it likes best on the level among equals) along their rings: tier update, stars, then the
 // branch its kind has taken least (the first or the last offered, as the level's taste has it, among
 // equals), or buy another spot, whichever is cheaper; once every owned spot is built and a tower has reached
 // a branch while its kind's other branch is untried, sell it (once a level, between waves, with the money to
@@ -110,8 +110,8 @@ private:
     std::map<const TDTower*, int> mUpgrades;
     std::map<const TDFrameEntry*, int> mRebuild;
     std::set<const TDFrameEntry*> mRestoring;
-    // The kinds of the build ring, in the order first seen; the taste of this level: which kind is made
-    // strong first, and whether of two branches given equally often the last offered is taken.
+    // The kinds of the build ring, in the order first seen; the taste of this level: which kind is
+    // raised first, and whether of two branches given equally often the last offered is taken.
     std::vector<int> mKindsOffered;
     int mTaste = 0;
     bool mLastBranch = false;
