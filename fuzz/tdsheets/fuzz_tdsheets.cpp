@@ -1,16 +1,41 @@
 // Reads arbitrary bytes as the towers, units and ammo sheets (split at the first two NUL bytes) and builds
 // the prototype table from them: every row must load, every id be found again, and the upgrade price of every
-// branch chain must come back, and no price, reward or income be negative, whatever the rows say.
+// branch chain must come back, and no price, reward or income be negative, whatever the rows say: neither in
+// the rows the sheets hand on (their own range checks) nor in the prototypes (which clamp them again).
 #include "Source/TD/Data/TDCsvSheet.h"
 #include "Source/TD/Data/TDProtoTable.h"
 #include "Source/TD/Data/TDRules.h"
 #include "Source/TD/Data/TDUnitProto.h"
+#include "Source/TD/Data/TDUtil.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <tinyxml2.h>
+
+namespace
+{
+// Every row and branch of a section as the prototypes read them: no price, income, cooldown or reach below 0.
+bool rowsBounded(const tinyxml2::XMLElement* section)
+{
+    for (const tinyxml2::XMLElement* row = section->FirstChildElement(); row; row = row->NextSiblingElement())
+    {
+        for (const char* column : {"cost", "tierCost", "cooldown", "r"})
+        {
+            float value = 0.0f;
+            if (readLeadingFloat(row->Attribute(column), &value) && value < 0.0f)
+                return false;
+        }
+        int income = 0;
+        if (readLeadingInt(row->Attribute("goldIncome"), &income) && income < 0)
+            return false;
+        if (!rowsBounded(row))
+            return false;
+    }
+    return true;
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -31,7 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     document.InsertEndChild(root);
     const char* names[3] = {"towers", "units", "ammo"};
     for (int i = 0; i < 3; ++i)
-        parseCsvSheet(sheets[i], root->InsertNewChildElement(names[i]), L"fuzz.csv");
+    {
+        tinyxml2::XMLElement* section = root->InsertNewChildElement(names[i]);
+        parseCsvSheet(sheets[i], section, L"fuzz.csv");
+        if (!rowsBounded(section))
+            std::abort();
+    }
 
     TDProtoTable table(root);
     // No price, reward or income the game is handed is negative, whatever the sheet wrote.

@@ -130,9 +130,13 @@ void checkRange(tinyxml2::XMLElement& row, const std::string& section, const std
         return;
     if (!field.empty() && !readLeadingFloat(field.c_str(), &value))
     {
-        // Said as no number already; a column that must be positive takes its fallback instead of 0.
+        // Said as no number already; a column that must be positive takes its fallback, any other its
+        // default, so the field goes: an integer column would still read the digits that lead a number too
+        // large for a float ("-1e39" as -1), a value no check has seen.
         if (range->positive)
             row.SetAttribute(column.c_str(), range->fallback);
+        else
+            row.DeleteAttribute(column.c_str());
         return;
     }
     if (value >= range->low && value <= range->high)
@@ -200,6 +204,18 @@ void parseCsvSheet(const std::string& text, tinyxml2::XMLElement* section, const
         {
             columns = splitFields(line);
             haveHeader = true;
+            // A row's attributes are named by the text before a NUL byte while the checks see the whole
+            // name, so "cost" followed by a NUL would hand the game a cost no check has seen: such a column
+            // is no column the game knows, and its fields are not kept.
+            for (std::size_t i = 0; i < columns.size(); ++i)
+            {
+                if (columns[i].find('\0') == std::string::npos)
+                    continue;
+                columns[i].clear();
+                logDataProblemAt(name, lineNumber,
+                                 L"column " + std::to_wstring(i + 1) +
+                                     L" has a NUL byte in its name; its fields are not kept");
+            }
             if (!hasColumn(columns, "id") || !hasColumn(columns, "psd"))
                 logDataProblem(name, L"the header line lacks the \"id\" or the \"psd\" column");
             continue;

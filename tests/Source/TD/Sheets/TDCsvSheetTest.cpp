@@ -224,6 +224,52 @@ TEST_F(CsvSheetTest, AShortOrUnreadableUnitRowIsOneLineAndTheUnitStillWalks)
     }
 }
 
+// No value reaches the game past the range checks. A column named by a known name and a NUL byte is no column
+// the game knows (the row's attribute would be named by the text before the NUL, which the checks never saw),
+// and a number too large for the checks to read is said to take its default, so its leading digits must not
+// be read by an integer column.
+TEST_F(CsvSheetTest, NoValueReachesTheGameUnchecked)
+{
+    using namespace std::string_literals;
+    const struct
+    {
+        const char* section;
+        std::string sheet;
+        const char* column;
+        const char* kept; // the attribute the row is left with, null for none (the game's default)
+        const wchar_t* logged;
+    } cases[] = {
+        // An unknown column beside them changes nothing; the cost column's name is damaged.
+        {"units", "id;pasent;psd;health;speed;cost\0\0` \0\n1;-1;u;30;40;-4\n"s, "cost", nullptr,
+         L"line 1: column 6 has a NUL byte in its name; its fields are not kept"},
+        // The known column keeps its own field.
+        {"ammo", "id;psd;cost;cost\0x\n7;p;70;-4\n"s, "cost", "70",
+         L"line 1: column 4 has a NUL byte in its name; its fields are not kept"},
+        {"towers", "id;psd;goldIncome\n7;p;-1e39\n"s, "goldIncome", nullptr,
+         L"line 2 has \"-1e39\" in the number column goldIncome; its default is used"},
+        {"towers", "id;psd;tierUpdates\n7;p;1e39\n"s, "tierUpdates", nullptr,
+         L"line 2 has \"1e39\" in the number column tierUpdates; its default is used"},
+        {"units", "id;psd;health;speed;stars\n7;p;30;40;-2e99\n"s, "stars", nullptr,
+         L"line 2 has \"-2e99\" in the number column stars; its default is used"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.section) + " " + c.column + " " + c.sheet);
+        tdtest::LogCapture::Reset();
+        mDocument.Clear();
+        XMLElement* section = mDocument.NewElement(c.section);
+        mDocument.InsertEndChild(section);
+        parseCsvSheet(c.sheet, section, L"test.csv");
+        const XMLElement* row = section->FirstChildElement();
+        ASSERT_NE(row, nullptr);
+        if (c.kept)
+            EXPECT_STREQ(row->Attribute(c.column), c.kept);
+        else
+            EXPECT_EQ(row->Attribute(c.column), nullptr) << row->Attribute(c.column);
+        EXPECT_EQ(tdtest::LogCapture::Text(), std::wstring(L"Data file 'test.csv': ") + c.logged + L".\n");
+    }
+}
+
 TEST_F(CsvSheetTest, FindElementByIdLooksOnlyAtDirectChildren)
 {
     XMLElement* section = Parse("id;parent;psd\n1;-1;a\n2;1;a\nq;-1;a");
