@@ -2,7 +2,7 @@
 // beyond the widest screen's edge and leaves beyond it, so none appears or vanishes in view, and the level's
 // pictures cover the whole widest screen, so wherever a unit is seen it walks on the ground.
 #include "Source/TD/Data/TDUnitProto.h"
-#include "Source/TD/Harness/TDGameHarness.h"
+#include "Source/TD/Harness/TDDemoLevels.h"
 #include "Source/TD/Map/TDLevelArt.h"
 #include "Source/TD/Map/TDMap.h"
 #include "Source/TD/Routes/TDPoint.h"
@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <set>
 #include <string>
 #include <tuple>
@@ -22,8 +21,6 @@
 
 namespace
 {
-using tdtest::GameHarness;
-
 // The logical plane the widest screen (1366 wide) shows; the narrowest (1024) shows a part of it.
 constexpr float kLeft = -171.0f, kRight = 1195.0f, kTop = 0.0f, kBottom = 768.0f;
 
@@ -68,60 +65,12 @@ Box at(const Box& b, const TDUnit& unit)
     return {b.left + unit.mTargetX, b.top + unit.mTargetY, b.right + unit.mTargetX, b.bottom + unit.mTargetY};
 }
 
-struct DemoLevel
-{
-    int mode, episode, level;
-    std::string name;
-};
+using tdtest::DemoLevel;
 
-std::vector<DemoLevel> demoLevels()
-{
-    std::vector<DemoLevel> levels;
-    for (const auto& [folder, mode] : {std::pair<const char*, int>{"levels_normal", kModeNormal},
-                                       std::pair<const char*, int>{"levels_hardcore", kModeHardcore}})
-    {
-        const tdtest::fs::path dir = tdtest::demoDataRoot() / "td" / folder;
-        if (!tdtest::fs::is_directory(dir))
-            continue;
-        for (const auto& entry : tdtest::fs::directory_iterator(dir))
-        {
-            int episode = 0;
-            int level = 0;
-            if (std::sscanf(entry.path().filename().c_str(), "level_%d_%d.xml", &episode, &level) != 2)
-                continue;
-            levels.push_back({mode, episode - 1, level - 1,
-                              (mode == kModeHardcore ? "hardcore " : "") + std::to_string(episode) + "-" +
-                                  std::to_string(level)});
-        }
-    }
-    std::sort(levels.begin(), levels.end(),
-              [](const DemoLevel& a, const DemoLevel& b)
-              { return std::tie(a.mode, a.episode, a.level) < std::tie(b.mode, b.episode, b.level); });
-    return levels;
-}
-
-class DemoLevelEdges : public testing::Test
+class DemoLevelEdges : public tdtest::DemoLevelsTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(harness.start());
-        map = harness.map();
-        levels = demoLevels();
-        ASSERT_GE(levels.size(), 10u) << "the demo data's levels";
-    }
-
-    bool load(const DemoLevel& level)
-    {
-        harness.loadLevel(level.mode, level.episode, level.level);
-        harness.step();
-        map->mSpeed = 0.0f;
-        return map->mState == kStatePlaying && map->mLevelArt != nullptr;
-    }
-
-    GameHarness harness;
-    TDMap* map = nullptr;
-    std::vector<DemoLevel> levels;
+    DemoLevelEdges() : DemoLevelsTest(10) {}
 };
 
 // Each unit of every wave, spawned where its wave spawns it and walked (or flown) by the game to the goal:

@@ -1,15 +1,12 @@
 // The news the demo data shows before a level (the unlock message): the first level where fliers or fire
 // sprites come warns of them before it starts and names the tower that answers them, and every item's text
 // fits the message's text place, measured as drawn with the demo data's own font.
-#include "Core/Render/DrawParam.h"
-#include "Core/Render/Font.h"
 #include "Source/TD/Data/TDProtoTable.h"
 #include "Source/TD/Data/TDUnitProto.h"
 #include "Source/TD/HUD/HUD.h"
 #include "Source/TD/HUD/Menus/HUDUnlockMessage.h"
-#include "Source/TD/HUD/TDScreenContext.h"
-#include "Source/TD/Harness/TDBoxFont.h"
 #include "Source/TD/Harness/TDGameHarness.h"
+#include "Source/TD/Harness/TDMeasuringFont.h"
 #include "Source/TD/Map/TDMap.h"
 #include "Source/TD/Sprites/TDFrameEntry.h"
 #include "Source/TD/Units/TDWaves.h"
@@ -19,82 +16,12 @@
 #include <algorithm>
 #include <cwctype>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
 using tdtest::GameHarness;
-
-struct Drawn
-{
-    std::wstring text;
-    float left, top, right, bottom;
-};
-
-// The board's fonts as they are, each text drawn written down with the box it landed in.
-class MeasuringFont final : public render::Font
-{
-public:
-    MeasuringFont(CountedHandle<render::Font> inner, std::vector<Drawn>& out) : mInner(std::move(inner)), mOut(out)
-    {
-        mBase = mInner->mBase;
-        mLineHeight = mInner->mLineHeight;
-        mLineGap = mInner->mLineGap;
-    }
-    VNResultEnum DrawText(render::Graphics* graphics, render::DrawTextParam* param, const std::wstring* text,
-                          const render::TextLayout* layout, float* outSize) override
-    {
-        const VNResultEnum r = mInner->DrawText(graphics, param, text, layout, outSize);
-        if (graphics == nullptr || r != VN_OK || text->empty())
-            return r;
-        math::Point2 a, b;
-        tdtest::transformedCorners(*param, outSize[0], outSize[1], a, b);
-        mOut.push_back({*text, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
-        return r;
-    }
-    bool HasGlyph(uint32_t c) const override { return mInner->HasGlyph(c); }
-    VNResultEnum Release() override { return VN_OK; }
-    VNResultEnum DoLoad() override { return VN_OK; }
-    VNResultEnum DoUnload() override { return VN_OK; }
-
-private:
-    CountedHandle<render::Font> mInner;
-    std::vector<Drawn>& mOut;
-};
-
-class MeasuringBoard final : public TDScreenContext
-{
-public:
-    MeasuringBoard() : mBoard(TDScreenContext::current())
-    {
-        for (int i = 0; i < kBoardFontCount; ++i)
-        {
-            CountedHandle<render::Font> real =
-                mBoard ? mBoard->getFont(static_cast<TDBoardFont>(i)) : CountedHandle<render::Font>();
-            mFonts.push_back(real ? std::make_unique<MeasuringFont>(real, drawn) : nullptr);
-        }
-        TDScreenContext::setCurrent(this);
-    }
-    ~MeasuringBoard() { TDScreenContext::setCurrent(mBoard); }
-    MeasuringBoard(const MeasuringBoard&) = delete;
-    MeasuringBoard& operator=(const MeasuringBoard&) = delete;
-
-    CountedHandle<render::Font> getFont(TDBoardFont kind) const override
-    {
-        return CountedHandle<render::Font>(mFonts[static_cast<std::size_t>(kind)].get(), nullptr);
-    }
-    int getPointerX() const override { return mBoard ? mBoard->getPointerX() : 0; }
-    int getPointerY() const override { return mBoard ? mBoard->getPointerY() : 0; }
-    layer::Layer* getRootLayer() const override { return mBoard ? mBoard->getRootLayer() : nullptr; }
-
-    std::vector<Drawn> drawn;
-
-private:
-    TDScreenContext* mBoard;
-    std::vector<std::unique_ptr<MeasuringFont>> mFonts;
-};
 
 std::wstring lower(std::wstring text)
 {
@@ -110,7 +37,7 @@ TEST(DemoLevelNews, TheFirstLevelOfAThreatWarnsOfItAndEveryTextFits)
     GameHarness harness;
     ASSERT_TRUE(harness.start());
     TDMap& map = *harness.map();
-    MeasuringBoard board;
+    tdtest::MeasuringBoard board;
 
     // The campaign's levels in the order a player meets them, each one's news and the units of its waves.
     std::vector<std::pair<std::string, News>> news;
@@ -147,13 +74,17 @@ TEST(DemoLevelNews, TheFirstLevelOfAThreatWarnsOfItAndEveryTextFits)
                 const float top = (place->mRect.y + message->mOffsetY - cy) * message->mScale + cy;
                 const float right = left + place->mRect.width * message->mScale;
                 const float bottom = top + place->mRect.height * message->mScale;
-                const auto shown = std::find_if(board.drawn.begin(), board.drawn.end(),
-                                                [&](const Drawn& d) { return d.text == text; });
+                const auto shown =
+                    std::find_if(board.drawn.begin(), board.drawn.end(),
+                                 [&](const tdtest::MeasuredText& d) { return d.text == text; });
                 ASSERT_NE(shown, board.drawn.end()) << std::string(text.begin(), text.end());
-                EXPECT_TRUE(shown->left >= left - 0.5f && shown->right <= right + 0.5f &&
-                            shown->top >= top - 0.5f && shown->bottom <= bottom + 0.5f)
-                    << std::string(text.begin(), text.end()) << " runs out of its place: (" << shown->left << ","
-                    << shown->top << ")-(" << shown->right << "," << shown->bottom << ") in (" << left << ","
+                const float shownLeft = shown->box.x, shownTop = shown->box.y;
+                const float shownRight = shownLeft + shown->box.width,
+                            shownBottom = shownTop + shown->box.height;
+                EXPECT_TRUE(shownLeft >= left - 0.5f && shownRight <= right + 0.5f &&
+                            shownTop >= top - 0.5f && shownBottom <= bottom + 0.5f)
+                    << std::string(text.begin(), text.end()) << " runs out of its place: (" << shownLeft
+                    << "," << shownTop << ")-(" << shownRight << "," << shownBottom << ") in (" << left << ","
                     << top << ")-(" << right << "," << bottom << ")";
                 const math::Point2 ok = harness.buttonCentre(L"ok");
                 ASSERT_GE(ok.x, 0.0f);

@@ -6,14 +6,10 @@
 // picture that spans the 1024-wide middle of the screen, a band or a backdrop, spans the widest screen as
 // well.
 #include "Core/Gui/GameControl.h"
-#include "Core/Render/BMFont.h"
-#include "Core/Render/DrawParam.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/TextLayer.h"
-#include "Core/Render/TextLayout.h"
-#include "Core/Render/VertexFormat.h"
 #include "Core/Widget/FrameManager.h"
 #include "Framework/GameApplication.h"
 #include "Source/TD/Data/TDEconomy.h"
@@ -35,9 +31,9 @@
 #include "Source/TD/HUD/Shops/HUDShopPlate.h"
 #include "Source/TD/HUD/Shops/HUDShopWindow.h"
 #include "Source/TD/HUD/TDScreenContext.h"
-#include "Source/TD/Harness/TDBoxFont.h"
 #include "Source/TD/Harness/TDDrawCapture.h"
 #include "Source/TD/Harness/TDGameHarness.h"
+#include "Source/TD/Harness/TDMeasuringFont.h"
 #include "Source/TD/Layout/LayoutScreens.h"
 #include "Source/TD/Map/TDMap.h"
 #include "Source/TD/Sprites/TDFrameEntry.h"
@@ -47,7 +43,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,16 +53,8 @@ using tdtest::GameHarness;
 
 const std::wstring kLongestName(16, L'W');
 
-// One text as drawn: where its block landed on the logical screen and how many lines it took.
-struct DrawnText
-{
-    std::wstring text;
-    TDBoardFont font;
-    float wrapWidth = 0.0f;
-    int lines = 0;
-    float lineHeight = 0.0f;
-    math::Rect box; // x, y, width, height
-};
+// One text as drawn: where its ink landed on the logical screen and how many lines it took.
+using DrawnText = tdtest::MeasuredText;
 
 std::string narrow(const std::wstring& text)
 {
@@ -81,104 +68,10 @@ std::string describe(const DrawnText& d)
 {
     std::ostringstream s;
     s << "\"" << narrow(d.text) << "\" (font " << static_cast<int>(d.font) << ", " << d.lines
-      << " line(s), wrap " << d.wrapWidth << ") at x " << d.box.x << ".." << d.box.x + d.box.width << ", y "
-      << d.box.y << ".." << d.box.y + d.box.height;
+      << " line(s), wrap " << d.wrapWidth << ") at x " << d.ink.x << ".." << d.ink.x + d.ink.width << ", y "
+      << d.ink.y << ".." << d.ink.y + d.ink.height;
     return s.str();
 }
-
-// A board font that lays out and draws through the real one and writes down every text it draws.
-class MeasuringFont final : public render::Font
-{
-public:
-    MeasuringFont(CountedHandle<render::Font> inner, TDBoardFont kind, std::vector<DrawnText>& out)
-        : mInner(std::move(inner)), mKind(kind), mOut(out)
-    {
-        mBase = mInner->mBase;
-        mLineHeight = mInner->mLineHeight;
-        mLineGap = mInner->mLineGap;
-    }
-
-    VNResultEnum DrawText(render::Graphics* graphics, render::DrawTextParam* param, const std::wstring* text,
-                          const render::TextLayout* layout, float* outSize) override
-    {
-        const VNResultEnum r = mInner->DrawText(graphics, param, text, layout, outSize);
-        if (graphics == nullptr || r != VN_OK || text->empty())
-            return r;
-        DrawnText d;
-        d.text = *text;
-        d.font = mKind;
-        d.wrapWidth = layout ? layout->mWidth : 0.0f;
-        d.lineHeight = mInner->GetLineAdvance();
-        std::vector<render::TextLine> lines;
-        if (auto* bm = dynamic_cast<render::BMFont*>(mInner.Get()))
-            bm->LayoutLines(*text, layout ? *layout : render::TextLayout(), lines);
-        d.lines = static_cast<int>(lines.size());
-        math::Point2 a, b;
-        tdtest::transformedCorners(*param, outSize[0], outSize[1], a, b);
-        d.box = math::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
-        // A layout that reports its block width instead of its widest line: the lines stand within the block
-        // as aligned.
-        float widest = 0.0f;
-        for (const render::TextLine& line : lines)
-            widest = std::max(widest, line.x + line.width);
-        if (outSize[0] > 0.0f && widest > 0.0f && widest < outSize[0])
-        {
-            const float scale = d.box.width / outSize[0];
-            const float ink = widest * scale;
-            const int align = layout ? layout->mAlign : 0;
-            if (align == 1)
-                d.box.x += d.box.width - ink;
-            else if (align == 2 || align == 3)
-                d.box.x += (d.box.width - ink) * 0.5f;
-            d.box.width = ink;
-        }
-        mOut.push_back(d);
-        return r;
-    }
-    bool HasGlyph(uint32_t c) const override { return mInner->HasGlyph(c); }
-    VNResultEnum Release() override { return VN_OK; }
-    VNResultEnum DoLoad() override { return VN_OK; }
-    VNResultEnum DoUnload() override { return VN_OK; }
-
-private:
-    CountedHandle<render::Font> mInner;
-    TDBoardFont mKind;
-    std::vector<DrawnText>& mOut;
-};
-
-// The game board with each of its fonts measured while this lives; screens made meanwhile take these fonts.
-class MeasuringBoard final : public TDScreenContext
-{
-public:
-    MeasuringBoard() : mBoard(TDScreenContext::current())
-    {
-        for (int i = 0; i < kBoardFontCount; ++i)
-            if (CountedHandle<render::Font> real = mBoard ? mBoard->getFont(static_cast<TDBoardFont>(i))
-                                                          : CountedHandle<render::Font>())
-                mFonts.push_back(std::make_unique<MeasuringFont>(real, static_cast<TDBoardFont>(i), drawn));
-            else
-                mFonts.push_back(nullptr);
-        TDScreenContext::setCurrent(this);
-    }
-    ~MeasuringBoard() { TDScreenContext::setCurrent(mBoard); }
-    MeasuringBoard(const MeasuringBoard&) = delete;
-    MeasuringBoard& operator=(const MeasuringBoard&) = delete;
-
-    CountedHandle<render::Font> getFont(TDBoardFont kind) const override
-    {
-        // A handle without a counter: the font is this board's and is not released through it.
-        return CountedHandle<render::Font>(mFonts[static_cast<int>(kind)].get(), nullptr);
-    }
-    int getPointerX() const override { return mBoard ? mBoard->getPointerX() : 0; }
-    int getPointerY() const override { return mBoard ? mBoard->getPointerY() : 0; }
-    layer::Layer* getRootLayer() const override { return mBoard ? mBoard->getRootLayer() : nullptr; }
-
-    std::vector<DrawnText> drawn;
-
-private:
-    TDScreenContext* mBoard;
-    std::vector<std::unique_ptr<MeasuringFont>> mFonts;
-};
 
 // A text of six words or more is a sentence, which its place may break into lines; so may a text whose
 // window place is at least two lines high. Names, numbers, titles and captions keep to one line.
@@ -186,7 +79,7 @@ bool mayWrap(const DrawnText& d, const std::vector<math::Rect>& tallPlaces)
 {
     if (std::count(d.text.begin(), d.text.end(), L' ') >= 5 || d.text.find(L'\n') != std::wstring::npos)
         return true;
-    const float cx = d.box.x + d.box.width * 0.5f, cy = d.box.y + d.box.height * 0.5f;
+    const float cx = d.ink.x + d.ink.width * 0.5f, cy = d.ink.y + d.ink.height * 0.5f;
     return std::any_of(tallPlaces.begin(), tallPlaces.end(),
                        [&](const math::Rect& r)
                        {
@@ -261,7 +154,7 @@ TEST_P(LayoutExtremes, TextsFitTheirPlacesAndBandsSpanBothScreenWidths)
     GameHarness harness;
     ASSERT_TRUE(harness.start());
     TDMap* map = harness.map();
-    MeasuringBoard board;
+    tdtest::MeasuringBoard board;
     map->mHud->setFont(boardFont(TDBoardFont::Main42_3));
     map->mProfile->createProfile(layouttest::longestName());
     layouttest::playWithExtremes(harness);
@@ -288,16 +181,16 @@ TEST_P(LayoutExtremes, TextsFitTheirPlacesAndBandsSpanBothScreenWidths)
         SCOPED_TRACE(describe(d));
         // Nothing crosses the edge of the narrowest or of the widest screen. The episode carousel's
         // neighbour cards peek in from past the edges by design; the card in the middle is held to it.
-        const bool peeking = std::fabs(d.box.x + d.box.width * 0.5f - 512.0f) > kCarouselHalf;
+        const bool peeking = std::fabs(d.ink.x + d.ink.width * 0.5f - 512.0f) > kCarouselHalf;
         for (const float width : {1024.0f, 1366.0f})
         {
             if (GetParam().carousel && peeking)
                 break;
             const float left = (1024.0f - width) * 0.5f;
-            EXPECT_GE(d.box.x, left) << "at width " << width;
-            EXPECT_LE(d.box.x + d.box.width, left + width) << "at width " << width;
-            EXPECT_GE(d.box.y, 0.0f);
-            EXPECT_LE(d.box.y + d.box.height, 768.0f);
+            EXPECT_GE(d.ink.x, left) << "at width " << width;
+            EXPECT_LE(d.ink.x + d.ink.width, left + width) << "at width " << width;
+            EXPECT_GE(d.ink.y, 0.0f);
+            EXPECT_LE(d.ink.y + d.ink.height, 768.0f);
         }
         if (!mayWrap(d, places))
             EXPECT_EQ(d.lines, 1) << "broken into lines";
@@ -332,9 +225,9 @@ TEST_P(LayoutExtremes, TextsFitTheirPlacesAndBandsSpanBothScreenWidths)
                                    if (text->GetText() != d.text)
                                        return false;
                                    math::Point3 a, z;
-                                   text->ToLayerSpace(math::Point3(d.box.x, d.box.y, 0.0f), a);
+                                   text->ToLayerSpace(math::Point3(d.ink.x, d.ink.y, 0.0f), a);
                                    text->ToLayerSpace(
-                                       math::Point3(d.box.x + d.box.width, d.box.y + d.box.height, 0.0f), z);
+                                       math::Point3(d.ink.x + d.ink.width, d.ink.y + d.ink.height, 0.0f), z);
                                    return std::fabs(a.x + z.x) * 0.5f <= std::fabs(z.x - a.x) * 0.5f + 2.0f &&
                                           std::fabs(a.y + z.y) * 0.5f <= std::fabs(z.y - a.y) * 0.5f + 2.0f;
                                });
@@ -354,10 +247,10 @@ TEST_P(LayoutExtremes, TextsFitTheirPlacesAndBandsSpanBothScreenWidths)
             {
                 if (!dialogs(d))
                     continue;
-                const float cy = d.box.y + d.box.height * 0.5f;
+                const float cy = d.ink.y + d.ink.height * 0.5f;
                 math::Point3 start, end;
-                control->ToLayerSpace(math::Point3(d.box.x, cy, 0.0f), start);
-                control->ToLayerSpace(math::Point3(d.box.x + d.box.width, cy, 0.0f), end);
+                control->ToLayerSpace(math::Point3(d.ink.x, cy, 0.0f), start);
+                control->ToLayerSpace(math::Point3(d.ink.x + d.ink.width, cy, 0.0f), end);
                 const float mx = (start.x + end.x) * 0.5f;
                 if (mx < left || mx > right || start.y < up || start.y > down)
                     continue;
@@ -379,7 +272,7 @@ TEST_P(LayoutExtremes, TextsFitTheirPlacesAndBandsSpanBothScreenWidths)
     {
         for (const DrawnText& d : board.drawn)
         {
-            const float cx = d.box.x + d.box.width * 0.5f, cy = d.box.y + d.box.height * 0.5f;
+            const float cx = d.ink.x + d.ink.width * 0.5f, cy = d.ink.y + d.ink.height * 0.5f;
             if (d.text == text && cx >= within.x && cx <= within.x + within.width && cy >= within.y &&
                 cy <= within.y + within.height)
                 return &d;
@@ -397,17 +290,17 @@ TEST_P(LayoutExtremes, TextsFitTheirPlacesAndBandsSpanBothScreenWidths)
         if (d == nullptr)
             continue;
         SCOPED_TRACE(describe(*d));
-        EXPECT_GE(d->box.x, r.x - 0.5f) << narrow(name);
-        EXPECT_LE(d->box.x + d->box.width, r.x + r.width + 0.5f) << narrow(name);
+        EXPECT_GE(d->ink.x, r.x - 0.5f) << narrow(name);
+        EXPECT_LE(d->ink.x + d->ink.width, r.x + r.width + 0.5f) << narrow(name);
         if (d->lines > 1)
-            EXPECT_LE(d->box.height, r.height + 0.5f) << narrow(name) << ": its lines run out of the place";
+            EXPECT_LE(d->ink.height, r.height + 0.5f) << narrow(name) << ": its lines run out of the place";
         // A small modal window (drawn over everything) writes its title and message on its panel, not on the
         // shaded screen around it.
         if (top->mDrawLayer == 1)
         {
             const std::vector<math::Rect> pictures = shownPictures(*top);
             EXPECT_TRUE(std::any_of(pictures.begin(), pictures.end(),
-                                    [&](const math::Rect& picture) { return inside(d->box, picture); }))
+                                    [&](const math::Rect& picture) { return inside(d->ink, picture); }))
                 << narrow(name) << " lies on none of the window's pictures";
         }
     }
@@ -430,7 +323,7 @@ TEST_P(LayoutExtremes, TextsFitTheirPlacesAndBandsSpanBothScreenWidths)
                 drawnAs(tab->mLabel->GetText(), math::Rect(anchor.x - width * 0.5f, anchor.y - height, width, height));
             ASSERT_NE(d, nullptr) << narrow(tab->mLabel->GetText());
             SCOPED_TRACE(describe(*d));
-            EXPECT_LE(d->box.width, width - 2.0f * kButtonMargin * tab->mScale);
+            EXPECT_LE(d->ink.width, width - 2.0f * kButtonMargin * tab->mScale);
         }
     // A child button's caption, grown with the hover zoom, leaves room at both ends of its face.
     if (auto* menu = dynamic_cast<HUDMenuWindow*>(top))
@@ -445,7 +338,7 @@ TEST_P(LayoutExtremes, TextsFitTheirPlacesAndBandsSpanBothScreenWidths)
             if (d == nullptr)
                 continue;
             SCOPED_TRACE(describe(*d));
-            EXPECT_LE(d->box.width / button->mScale * 1.1f, face.width - 2.0f * kButtonMargin)
+            EXPECT_LE(d->ink.width / button->mScale * 1.1f, face.width - 2.0f * kButtonMargin)
                 << narrow(button->mName);
         }
 }
@@ -482,7 +375,7 @@ TEST(LayoutTitles, EveryEpisodeLevelAndUpgradeNameFitsItsPlace)
     TDMap* map = played.map();
     map->mProfile->createProfile(L"Ada");
     playEverything(*map);
-    MeasuringBoard board;
+    tdtest::MeasuringBoard board;
     // Frames between the screens are not drawn: they only bring the next screen up.
     played.mDrawEvery = 1000;
     // What the board drew in the frame after the screen came up.
@@ -511,8 +404,8 @@ TEST(LayoutTitles, EveryEpisodeLevelAndUpgradeNameFitsItsPlace)
         ++checked;
         SCOPED_TRACE(describe(*d));
         EXPECT_EQ(d->lines, 1) << "broken into lines";
-        EXPECT_GE(d->box.x, std::max(left, 0.0f) - 0.5f) << "place " << left << ".." << right;
-        EXPECT_LE(d->box.x + d->box.width, std::min(right, 1024.0f) + 0.5f)
+        EXPECT_GE(d->ink.x, std::max(left, 0.0f) - 0.5f) << "place " << left << ".." << right;
+        EXPECT_LE(d->ink.x + d->ink.width, std::min(right, 1024.0f) + 0.5f)
             << "place " << left << ".." << right;
     };
     auto textPlace = [](const HUDWindow& window, const wchar_t* name)

@@ -2,14 +2,11 @@
 // waves, as the map draws them with the demo data's own font: each countdown (at its widest and as
 // "Incoming!") keeps clear of every other countdown and of every marker, and stays on the screen at both
 // logical widths; each marker stands on the road its wave's units walk in on.
-#include "Core/Render/DrawParam.h"
-#include "Core/Render/Font.h"
 #include "Core/Render/Graphics.h"
 #include "Source/TD/Data/LocalStrings.h"
-#include "Source/TD/HUD/TDScreenContext.h"
-#include "Source/TD/Harness/TDBoxFont.h"
 #include "Source/TD/Harness/TDDrawCapture.h"
-#include "Source/TD/Harness/TDGameHarness.h"
+#include "Source/TD/Harness/TDDemoLevels.h"
+#include "Source/TD/Harness/TDMeasuringFont.h"
 #include "Source/TD/Map/TDMap.h"
 #include "Source/TD/Routes/TDBezier.h"
 #include "Source/TD/Sprites/TDFrameEntry.h"
@@ -20,16 +17,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <memory>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace
 {
-using tdtest::GameHarness;
-
 struct Box
 {
     float left, top, right, bottom;
@@ -47,100 +39,13 @@ std::string describe(const Box& b)
     return b.what + " (" + n(b.left) + "," + n(b.top) + ")-(" + n(b.right) + "," + n(b.bottom) + ")";
 }
 
-// The board's fonts as they are, but each text drawn is written down with the box it landed in.
-class MeasuringFont final : public render::Font
+using tdtest::DemoLevel;
+
+class WaveLabels : public tdtest::DemoLevelsTest
 {
-public:
-    MeasuringFont(CountedHandle<render::Font> inner, std::vector<Box>& out) : mInner(std::move(inner)), mOut(out)
-    {
-        mBase = mInner->mBase;
-        mLineHeight = mInner->mLineHeight;
-        mLineGap = mInner->mLineGap;
-    }
-
-    VNResultEnum DrawText(render::Graphics* graphics, render::DrawTextParam* param, const std::wstring* text,
-                          const render::TextLayout* layout, float* outSize) override
-    {
-        const VNResultEnum r = mInner->DrawText(graphics, param, text, layout, outSize);
-        if (graphics == nullptr || r != VN_OK || text->empty())
-            return r;
-        math::Point2 a, b;
-        tdtest::transformedCorners(*param, outSize[0], outSize[1], a, b);
-        mOut.push_back({std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y),
-                        "the countdown \"" + std::string(text->begin(), text->end()) + "\""});
-        return r;
-    }
-    bool HasGlyph(uint32_t c) const override { return mInner->HasGlyph(c); }
-    VNResultEnum Release() override { return VN_OK; }
-    VNResultEnum DoLoad() override { return VN_OK; }
-    VNResultEnum DoUnload() override { return VN_OK; }
-
-private:
-    CountedHandle<render::Font> mInner;
-    std::vector<Box>& mOut;
+protected:
+    WaveLabels() : DemoLevelsTest(10) {}
 };
-
-class MeasuringBoard final : public TDScreenContext
-{
-public:
-    explicit MeasuringBoard(std::vector<Box>& out) : mBoard(TDScreenContext::current())
-    {
-        if (CountedHandle<render::Font> real = mBoard ? mBoard->getFont(TDBoardFont::Main42_3)
-                                                      : CountedHandle<render::Font>())
-            mFont = std::make_unique<MeasuringFont>(real, out);
-        TDScreenContext::setCurrent(this);
-    }
-    ~MeasuringBoard() { TDScreenContext::setCurrent(mBoard); }
-    MeasuringBoard(const MeasuringBoard&) = delete;
-    MeasuringBoard& operator=(const MeasuringBoard&) = delete;
-
-    // The countdown's font is measured; the others draw as they are.
-    CountedHandle<render::Font> getFont(TDBoardFont kind) const override
-    {
-        if (kind == TDBoardFont::Main42_3)
-            return CountedHandle<render::Font>(mFont.get(), nullptr);
-        return mBoard ? mBoard->getFont(kind) : CountedHandle<render::Font>();
-    }
-    int getPointerX() const override { return 0; }
-    int getPointerY() const override { return 0; }
-    layer::Layer* getRootLayer() const override { return mBoard ? mBoard->getRootLayer() : nullptr; }
-
-private:
-    TDScreenContext* mBoard;
-    std::unique_ptr<MeasuringFont> mFont;
-};
-
-struct DemoLevel
-{
-    int mode, episode, level;
-    std::string name;
-};
-
-std::vector<DemoLevel> demoLevels()
-{
-    std::vector<DemoLevel> levels;
-    for (const auto& [folder, mode] : {std::pair<const char*, int>{"levels_normal", kModeNormal},
-                                       std::pair<const char*, int>{"levels_hardcore", kModeHardcore}})
-    {
-        const tdtest::fs::path dir = tdtest::demoDataRoot() / "td" / folder;
-        if (!tdtest::fs::is_directory(dir))
-            continue;
-        for (const auto& entry : tdtest::fs::directory_iterator(dir))
-        {
-            int episode = 0;
-            int level = 0;
-            if (std::sscanf(entry.path().filename().c_str(), "level_%d_%d.xml", &episode, &level) != 2)
-                continue;
-            levels.push_back({mode, episode - 1, level - 1,
-                              (mode == kModeHardcore ? "hardcore " : "") + std::to_string(episode) + "-" +
-                                  std::to_string(level)});
-        }
-    }
-    std::sort(levels.begin(), levels.end(),
-              [](const DemoLevel& a, const DemoLevel& b)
-              { return std::tie(a.mode, a.episode, a.level) < std::tie(b.mode, b.episode, b.level); });
-    return levels;
-}
 
 // The logical screens: the narrowest (1024) and the widest (1366) a display shows.
 const Box kScreens[] = {{0.0f, 0.0f, 1024.0f, 768.0f, "the 1024-wide screen"},
@@ -149,13 +54,8 @@ const Box kScreens[] = {{0.0f, 0.0f, 1024.0f, 768.0f, "the 1024-wide screen"},
 // The ground art paints a road 30 either side of its link's curve.
 constexpr float kRoadHalfWidth = 30.0f;
 
-TEST(WaveLabels, EveryLevelsCountdownsKeepClearOfEachOtherAndOfTheMarkersOnBothScreens)
+TEST_F(WaveLabels, EveryLevelsCountdownsKeepClearOfEachOtherAndOfTheMarkersOnBothScreens)
 {
-    GameHarness harness;
-    ASSERT_TRUE(harness.start());
-    TDMap* map = harness.map();
-    const std::vector<DemoLevel> levels = demoLevels();
-    ASSERT_GE(levels.size(), 10u) << "the demo data's levels";
     const std::wstring incoming = LocalStrings::Instance()->get(L"game_incoming");
     const std::wstring next = LocalStrings::Instance()->get(L"game_nextwave");
     const std::string incomingText(incoming.begin(), incoming.end()), nextWave(next.begin(), next.end());
@@ -163,94 +63,89 @@ TEST(WaveLabels, EveryLevelsCountdownsKeepClearOfEachOtherAndOfTheMarkersOnBothS
     for (const DemoLevel& level : levels)
     {
         SCOPED_TRACE(level.name);
-        harness.loadLevel(level.mode, level.episode, level.level);
-        harness.step();
+        load(level);
         ASSERT_EQ(map->mState, kStatePlaying);
-        map->mSpeed = 0.0f;
         TDWaves& waves = *map->mWaves;
-        const int count = static_cast<int>(waves.getWaves().size());
-        waves.reset();
-        while (waves.mNextWave < count)
-        {
-            waves.mActive.clear();
-            map->mWaveCallMarkers->clear();
-            waves.mClock = 0.0f;
-            waves.update(0.0f); // starts the group at the next index and puts up its markers
-            if (waves.mActive.empty())
-                break;
-            ++groups;
-            const std::string group = "the group of wave " + std::to_string(waves.mNextWave + 1);
-            SCOPED_TRACE(group);
-            std::vector<Box> markers;
-            for (const TDFrameEntry* m : map->mWaveCallMarkers->getMarkers())
-                markers.push_back({m->mRect.x, m->mRect.y, m->mRect.x + m->mRect.width,
-                                   m->mRect.y + m->mRect.height, "the next-wave marker"});
-            ASSERT_EQ(markers.size(), waves.mActive.size());
-            // Each marker on the road its wave's units come in on, near where it enters the screen.
-            for (std::size_t i = 0; i < markers.size(); ++i)
+        tdtest::eachWaveGroup(
+            *map,
+            [&]
             {
-                const TDWaveProto* wave = waves.mActive[i];
-                const TDPoint* spawn = wave->mSpawnId == -1 ? map->mRoutes.getFirstSpawnPoint()
-                                                            : map->mRoutes.findPoint(wave->mSpawnId);
-                ASSERT_NE(spawn, nullptr);
-                const TDPoint* goal = map->mRoutes.getGoalPoint();
-                const std::vector<const TDLink*> chain =
-                    map->mRoutes.linkChain(map->mRoutes.findRoute(spawn, goal));
-                ASSERT_FALSE(chain.empty());
-                float nearest = 1e9f;
-                for (std::size_t l = 0; l < std::min<std::size_t>(chain.size(), 3); ++l)
+                ++groups;
+                const std::string group = "the group of wave " + std::to_string(waves.mNextWave + 1);
+                SCOPED_TRACE(group);
+                std::vector<Box> markers;
+                for (const TDFrameEntry* m : map->mWaveCallMarkers->getMarkers())
+                    markers.push_back({m->mRect.x, m->mRect.y, m->mRect.x + m->mRect.width,
+                                       m->mRect.y + m->mRect.height, "the next-wave marker"});
+                ASSERT_EQ(markers.size(), waves.mActive.size());
+                // Each marker on the road its wave's units come in on, near where it enters the screen.
+                for (std::size_t i = 0; i < markers.size(); ++i)
                 {
-                    TDCurve curve;
-                    if (!map->mRoutes.getCurve(chain[l], curve))
-                        continue;
-                    for (int s = 0; s <= 200; ++s)
+                    const TDWaveProto* wave = waves.mActive[i];
+                    const TDPoint* spawn = wave->mSpawnId == -1 ? map->mRoutes.getFirstSpawnPoint()
+                                                                : map->mRoutes.findPoint(wave->mSpawnId);
+                    ASSERT_NE(spawn, nullptr);
+                    const TDPoint* goal = map->mRoutes.getGoalPoint();
+                    const std::vector<const TDLink*> chain =
+                        map->mRoutes.linkChain(map->mRoutes.findRoute(spawn, goal));
+                    ASSERT_FALSE(chain.empty());
+                    float nearest = 1e9f;
+                    for (std::size_t l = 0; l < std::min<std::size_t>(chain.size(), 3); ++l)
                     {
-                        const math::Point2 p = bezierPoint(curve, static_cast<float>(s) / 200.0f);
-                        const Box& b = markers[i];
-                        const float dx = std::max({b.left - p.x, 0.0f, p.x - b.right});
-                        const float dy = std::max({b.top - p.y, 0.0f, p.y - b.bottom});
-                        nearest = std::min(nearest, std::hypot(dx, dy));
+                        TDCurve curve;
+                        if (!map->mRoutes.getCurve(chain[l], curve))
+                            continue;
+                        for (int s = 0; s <= 200; ++s)
+                        {
+                            const math::Point2 p = bezierPoint(curve, static_cast<float>(s) / 200.0f);
+                            const Box& b = markers[i];
+                            const float dx = std::max({b.left - p.x, 0.0f, p.x - b.right});
+                            const float dy = std::max({b.top - p.y, 0.0f, p.y - b.bottom});
+                            nearest = std::min(nearest, std::hypot(dx, dy));
+                        }
+                    }
+                    EXPECT_LE(nearest, kRoadHalfWidth)
+                        << describe(markers[i]) << " is off the road of spawn point " << spawn->id;
+                }
+                // The countdown at its widest (the whole time to the wave) and in the wave's last second.
+                for (const float left : {map->mWaveCallMarkers->mDueTime, 0.5f})
+                {
+                    waves.mClock = map->mWaveCallMarkers->mDueTime - left;
+                    std::vector<Box> drawn;
+                    {
+                        // The countdown's font is measured; the others draw as they are.
+                        tdtest::MeasuringBoard board(TDBoardFont::Main42_3);
+                        tdtest::RecordedFrame frame(harness.recording());
+                        map->draw(frame.graphics());
+                        for (const tdtest::MeasuredText& d : board.drawn)
+                            drawn.push_back(
+                                {d.box.x, d.box.y, d.box.x + d.box.width, d.box.y + d.box.height,
+                                 "the countdown \"" + std::string(d.text.begin(), d.text.end()) + "\""});
+                    }
+                    std::vector<Box> labels;
+                    for (const Box& d : drawn)
+                        if (d.what.find(nextWave) != std::string::npos ||
+                            d.what.find(incomingText) != std::string::npos)
+                            labels.push_back(d);
+                    ASSERT_EQ(labels.size(), markers.size());
+                    if (left < 1.0f)
+                        for (const Box& label : labels)
+                            EXPECT_NE(label.what.find(incomingText), std::string::npos);
+                    for (std::size_t i = 0; i < labels.size(); ++i)
+                    {
+                        for (const Box& screen : kScreens)
+                            EXPECT_TRUE(labels[i].left >= screen.left && labels[i].right <= screen.right &&
+                                        labels[i].top >= screen.top && labels[i].bottom <= screen.bottom)
+                                << describe(labels[i]) << " leaves " << screen.what;
+                        for (std::size_t j = i + 1; j < labels.size(); ++j)
+                            EXPECT_FALSE(overlaps(labels[i], labels[j]))
+                                << describe(labels[i]) << " lies on " << describe(labels[j]);
+                        for (const Box& marker : markers)
+                            EXPECT_FALSE(overlaps(labels[i], marker))
+                                << describe(labels[i]) << " lies on " << describe(marker);
                     }
                 }
-                EXPECT_LE(nearest, kRoadHalfWidth) << describe(markers[i]) << " is off the road of spawn point "
-                                                   << spawn->id;
-            }
-            // The countdown at its widest (the whole time to the wave) and in the wave's last second.
-            for (const float left : {map->mWaveCallMarkers->mDueTime, 0.5f})
-            {
-                waves.mClock = map->mWaveCallMarkers->mDueTime - left;
-                std::vector<Box> drawn;
-                {
-                    MeasuringBoard board(drawn);
-                    tdtest::RecordedFrame frame(harness.recording());
-                    map->draw(frame.graphics());
-                }
-                std::vector<Box> labels;
-                for (const Box& d : drawn)
-                    if (d.what.find(nextWave) != std::string::npos || d.what.find(incomingText) != std::string::npos)
-                        labels.push_back(d);
-                ASSERT_EQ(labels.size(), markers.size());
-                if (left < 1.0f)
-                    for (const Box& label : labels)
-                        EXPECT_NE(label.what.find(incomingText), std::string::npos);
-                for (std::size_t i = 0; i < labels.size(); ++i)
-                {
-                    for (const Box& screen : kScreens)
-                        EXPECT_TRUE(labels[i].left >= screen.left && labels[i].right <= screen.right &&
-                                    labels[i].top >= screen.top && labels[i].bottom <= screen.bottom)
-                            << describe(labels[i]) << " leaves " << screen.what;
-                    for (std::size_t j = i + 1; j < labels.size(); ++j)
-                        EXPECT_FALSE(overlaps(labels[i], labels[j]))
-                            << describe(labels[i]) << " lies on " << describe(labels[j]);
-                    for (const Box& marker : markers)
-                        EXPECT_FALSE(overlaps(labels[i], marker))
-                            << describe(labels[i]) << " lies on " << describe(marker);
-                }
-            }
-            waves.mNextWave += 1;
-        }
-        waves.reset();
-        map->mWaveCallMarkers->clear();
+            });
     }
     EXPECT_GT(groups, 50);
 }

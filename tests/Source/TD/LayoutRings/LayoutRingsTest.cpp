@@ -18,7 +18,7 @@
 #include "Source/TD/HUD/Play/TDContextMenuItem.h"
 #include "Source/TD/HUD/TDScreenContext.h"
 #include "Source/TD/Harness/TDDrawCapture.h"
-#include "Source/TD/Harness/TDGameHarness.h"
+#include "Source/TD/Harness/TDDemoLevels.h"
 #include "Source/TD/Map/TDLevelArt.h"
 #include "Source/TD/Map/TDMap.h"
 #include "Source/TD/Routes/TDBezier.h"
@@ -33,7 +33,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -43,7 +42,6 @@
 
 namespace
 {
-using tdtest::GameHarness;
 using tdtest::Quad;
 
 // A rectangle of the logical screen, and what it is.
@@ -86,39 +84,7 @@ const Screen kScreens[] = {{1024, {0.0f, 0.0f, 1024.0f, 768.0f, "the 1024-wide s
 // The least room between two prices of one ring.
 constexpr float kPriceGap = 4.0f;
 
-// A level file of the demo data.
-struct DemoLevel
-{
-    int mode, episode, level;
-    std::string name;
-};
-
-std::vector<DemoLevel> demoLevels()
-{
-    std::vector<DemoLevel> levels;
-    const std::pair<const char*, int> folders[] = {{"levels_normal", kModeNormal},
-                                                   {"levels_hardcore", kModeHardcore}};
-    for (const auto& [folder, mode] : folders)
-    {
-        const tdtest::fs::path dir = tdtest::demoDataRoot() / "td" / folder;
-        if (!tdtest::fs::is_directory(dir))
-            continue;
-        for (const auto& entry : tdtest::fs::directory_iterator(dir))
-        {
-            int episode = 0;
-            int level = 0;
-            if (std::sscanf(entry.path().filename().c_str(), "level_%d_%d.xml", &episode, &level) != 2)
-                continue;
-            const std::string name = (mode == kModeHardcore ? "hardcore " : "") + std::to_string(episode) +
-                                     "-" + std::to_string(level);
-            levels.push_back({mode, episode - 1, level - 1, name});
-        }
-    }
-    std::sort(levels.begin(), levels.end(),
-              [](const DemoLevel& a, const DemoLevel& b)
-              { return std::tie(a.mode, a.episode, a.level) < std::tie(b.mode, b.episode, b.level); });
-    return levels;
-}
+using tdtest::DemoLevel;
 
 std::string readFile(const tdtest::fs::path& file)
 {
@@ -128,24 +94,10 @@ std::string readFile(const tdtest::fs::path& file)
     return text.str();
 }
 
-class LayoutExtremes : public testing::Test
+class LayoutExtremes : public tdtest::DemoLevelsTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(harness.start());
-        map = harness.map();
-        levels = demoLevels();
-        ASSERT_GE(levels.size(), 2u) << "the demo data has levels";
-    }
-
-    bool load(const DemoLevel& level)
-    {
-        harness.loadLevel(level.mode, level.episode, level.level);
-        harness.step();
-        map->mSpeed = 0.0f;
-        return map->mState == kStatePlaying && map->mLevelArt != nullptr;
-    }
+    LayoutExtremes() : DemoLevelsTest(2) {}
 
     // The pictures, buttons and counters of the HUD as its layout placed them.
     std::vector<Box> hudBoxes() const
@@ -195,36 +147,27 @@ protected:
         std::vector<Box> boxes;
         const CountedHandle<render::Font> font = boardFont(TDBoardFont::Main42_3);
         EXPECT_TRUE(font) << "the countdown's font";
-        TDWaves& waves = *map->mWaves;
-        const int count = static_cast<int>(waves.getWaves().size());
-        waves.reset();
-        while (waves.mNextWave < count)
-        {
-            waves.mActive.clear();
-            map->mWaveCallMarkers->clear();
-            waves.update(0.0f); // starts the group at the next index, with its markers
-            if (waves.mActive.empty())
-                break;
-            const std::vector<TDFrameEntry*>& markers = map->mWaveCallMarkers->getMarkers();
-            const std::wstring texts[] = {
-                LocalStrings::Instance()->get(L"game_nextwave") +
-                    std::to_wstring(static_cast<int>(map->mWaveCallMarkers->mDueTime)),
-                LocalStrings::Instance()->get(L"game_incoming")};
-            for (std::size_t i = 0; i < markers.size(); ++i)
+        tdtest::eachWaveGroup(
+            *map,
+            [&]
             {
-                const math::Rect& r = markers[i]->mRect;
-                boxes.push_back(boxOf(r, "the next-wave marker"));
-                const bool left = r.x < 512.0f;
-                const float x = left ? r.x + r.width * 0.5f + 32.0f : r.x - r.width * 0.5f - 32.0f;
-                const float y = r.y + r.height * 0.5f - 25.0f * static_cast<float>(i);
-                for (const std::wstring& text : texts)
-                    if (font)
-                        boxes.push_back(textBox(text, font.Get(), x, y, left ? 0 : 1, 2));
-            }
-            waves.mNextWave += 1;
-        }
-        waves.reset();
-        map->mWaveCallMarkers->clear();
+                const std::vector<TDFrameEntry*>& markers = map->mWaveCallMarkers->getMarkers();
+                const std::wstring texts[] = {
+                    LocalStrings::Instance()->get(L"game_nextwave") +
+                        std::to_wstring(static_cast<int>(map->mWaveCallMarkers->mDueTime)),
+                    LocalStrings::Instance()->get(L"game_incoming")};
+                for (std::size_t i = 0; i < markers.size(); ++i)
+                {
+                    const math::Rect& r = markers[i]->mRect;
+                    boxes.push_back(boxOf(r, "the next-wave marker"));
+                    const bool left = r.x < 512.0f;
+                    const float x = left ? r.x + r.width * 0.5f + 32.0f : r.x - r.width * 0.5f - 32.0f;
+                    const float y = r.y + r.height * 0.5f - 25.0f * static_cast<float>(i);
+                    for (const std::wstring& text : texts)
+                        if (font)
+                            boxes.push_back(textBox(text, font.Get(), x, y, left ? 0 : 1, 2));
+                }
+            });
         return boxes;
     }
 
@@ -391,9 +334,6 @@ protected:
         }
     }
 
-    GameHarness harness;
-    TDMap* map = nullptr;
-    std::vector<DemoLevel> levels;
     std::vector<Box> keepFree;
     // The other spots of the spot whose menus are checked.
     std::vector<Box> neighbours;
