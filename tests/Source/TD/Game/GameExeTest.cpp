@@ -4,8 +4,7 @@
 // order in which pictures came: on a loaded machine the menu may be fading in by the first grab that finds
 // the screen lit. The splash and the menu are kept as corvantis_splash.png and corvantis_menu.png in the
 // test's build folder; then the game is closed with SIGTERM and its log read.
-#include "Source/TD/Harness/PlayerDriver.h"
-#include "Source/TD/Harness/TDGameHarness.h"
+#include "Source/TD/Harness/ExeTest.h"
 #include "Source/TD/Harness/TDPicture.h"
 
 #include <gtest/gtest.h>
@@ -13,21 +12,17 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
-
-#include <unistd.h>
 
 namespace
 {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using namespace tdtest::demoscreens;
 using tdtest::blue;
 using tdtest::green;
 using tdtest::red;
-
-constexpr const char* kMenu = "td/main_menu";
 
 bool Near(uint32_t got, uint32_t want, int tolerance)
 {
@@ -38,35 +33,16 @@ bool Near(uint32_t got, uint32_t want, int tolerance)
     return true;
 }
 
-class GameExe : public ::testing::Test
+class GameExe : public tdtest::ExeTest<>
 {
 protected:
-    fs::path folder;
-    std::unique_ptr<tdtest::PlayerDriver> player;
-
-    void SetUp() override
-    {
-        if (::access("/usr/bin/Xvfb", X_OK) != 0)
-            GTEST_SKIP() << "needs Xvfb";
-        ASSERT_FALSE(tdtest::demoDataRoot().empty());
-        folder = fs::temp_directory_path() / ("corv-game-exe-" + std::to_string(getpid()));
-        fs::remove_all(folder);
-    }
-
-    void TearDown() override
-    {
-        player.reset();
-        if (!folder.empty())
-            fs::remove_all(folder);
-    }
+    GameExe() : ExeTest("game-exe") {}
 };
 
 TEST_F(GameExe, StartsOnTheSplashThenTheMainMenuAndLoadsTheDemoDataWithoutWarnings)
 {
     // A new player's full-screen game on a 1366 x 768 screen: the logical 1024-wide screen centred on it.
-    player = std::make_unique<tdtest::PlayerDriver>(
-        tdtest::PlayerDriver::Options::onDemoData(folder, CORV_SHOT_DIR, 1366, 768));
-    ASSERT_EQ(player->start(), "");
+    ASSERT_NO_FATAL_FAILURE(StartPlayer(1366, 768));
 
     // The splash comes first and goes by itself after a few seconds of the game's time: grab until its
     // picture shows, the game held while each grab is looked at.

@@ -5,35 +5,24 @@
 // options dialog's switches follow Alt+Enter at once. Screens are known by their layout pictures, never by
 // the order they come in; the screens met are kept as one_click_<display>_<step>.png in the test's build
 // folder.
-#include "Source/TD/Harness/PlayerDriver.h"
-#include "Source/TD/Harness/TDGameHarness.h"
+#include "Source/TD/Harness/ExeTest.h"
 #include "Source/TD/Harness/TDPicture.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <thread>
-
-#include <unistd.h>
 
 namespace
 {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using namespace tdtest::demoscreens;
 using tdtest::Shot;
-
-// Layout folders of the demo data.
-const std::string kMenu = "td/main_menu";
-const std::string kModal = "td/data/mm";
-const std::string kEpisodes = "td/episode_select";
-const std::string kLevels = "td/level_select";
-const std::string kShop = "td/shop";
 
 // A hand's held click and a quick double-click (80 to 100 ms from the first press to the last release).
 constexpr auto kHold = 150ms;
@@ -56,37 +45,17 @@ struct Display
     const char* manager; // "" for a bare server
 };
 
-class OneClickOnce : public ::testing::TestWithParam<Display>
+class OneClickOnce : public tdtest::ExeTest<::testing::TestWithParam<Display>>
 {
 protected:
-    fs::path folder;
-    std::unique_ptr<tdtest::PlayerDriver> player;
-
-    void SetUp() override
-    {
-        if (::access("/usr/bin/Xvfb", X_OK) != 0)
-            GTEST_SKIP() << "needs Xvfb";
-        ASSERT_FALSE(tdtest::demoDataRoot().empty());
-    }
-
-    void TearDown() override
-    {
-        player.reset();
-        if (!folder.empty() && !HasFailure())
-            fs::remove_all(folder);
-    }
+    OneClickOnce() : ExeTest("one-click") {}
 
     // The game on a fresh user folder holding the given profiles (none: a new player), on the display of
     // the test's parameter or on the one given.
     void Start(const std::string& profiles = {}, const Display* on = nullptr)
     {
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '-');
-        folder = fs::temp_directory_path() / ("corv-one-click-" + std::to_string(getpid()) + "-" + name);
-        fs::remove_all(folder);
         mDisplay = on ? *on : GetParam();
-        player = std::make_unique<tdtest::PlayerDriver>(tdtest::PlayerDriver::Options::onDemoData(
-            folder, CORV_SHOT_DIR, mDisplay.width, mDisplay.height, mDisplay.manager));
+        MakePlayer(mDisplay.width, mDisplay.height, mDisplay.manager);
         if (!profiles.empty())
         {
             fs::create_directories(player->userFolder());

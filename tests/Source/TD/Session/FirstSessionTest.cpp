@@ -4,47 +4,23 @@
 // the gem shop, the main menu and Quit. Also 1-1 lost with the tutorial skipped, and the options' window /
 // full-screen switch both ways. What the player sees is checked against the layout pictures of the data at
 // their places; the log must stay free of warnings and profiles.xml must keep what the session earned.
-#include "Source/TD/Harness/PlayerDriver.h"
-#include "Source/TD/Harness/TDGameHarness.h"
+#include "Source/TD/Harness/ExeTest.h"
 #include "Source/TD/Harness/TDPicture.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 namespace
 {
 using namespace std::chrono_literals;
-using tdtest::PlayerDriver;
+using namespace tdtest::demoscreens;
 using tdtest::Shot;
 using tdtest::fs::path;
-
-// Layout folders of the demo data.
-const std::string kMenu = "td/main_menu";
-const std::string kModal = "td/data/mm";
-const std::string kEpisodes = "td/episode_select";
-const std::string kLevels = "td/level_select";
-const std::string kMessage = "td/data/message";
-const std::string kHud = "td/ui";
-const std::string kTutorial = "td/data/tutorial";
-const std::string kResult = "td/ui_levelresult";
-const std::string kShop = "td/shop";
-const std::string kGemShop = "td/gem_shop";
-const std::string kSkip = "td/data/tutorial/skip";
-const std::string kIngame = "td/data/ingame";
-const std::string kOptions = "td/options";
-
-// The level select lays its plates on a grid: 7 columns from (80, 220), 125 apart, 112 wide.
-constexpr float kFirstPlateX = 80.0f + 56.0f;
-constexpr float kFirstPlateY = 220.0f + 56.0f;
-constexpr float kPlateStep = 125.0f;
 
 // The build spot of 1-1 that the tutorial points at, away from the map's edges: its ring is whole, its build
 // item to the left, a tower's next buy straight above.
@@ -109,38 +85,10 @@ struct StoredProfiles
     }
 };
 
-class PlayerSession : public ::testing::Test
+class PlayerSession : public tdtest::ExeTest<>
 {
 protected:
-    path folder;
-    std::unique_ptr<PlayerDriver> player;
-
-    void SetUp() override
-    {
-        if (::access("/usr/bin/Xvfb", X_OK) != 0)
-            GTEST_SKIP() << "needs Xvfb";
-        ASSERT_FALSE(tdtest::demoDataRoot().empty());
-        folder = tdtest::fs::temp_directory_path() /
-                 ("corv-session-" + std::to_string(getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        tdtest::fs::remove_all(folder);
-        tdtest::fs::create_directories(folder);
-    }
-
-    void TearDown() override
-    {
-        player.reset();
-        if (!folder.empty() && !HasFailure())
-            tdtest::fs::remove_all(folder);
-    }
-
-    void Start(int width = 1366, int height = 768)
-    {
-        player =
-            std::make_unique<PlayerDriver>(PlayerDriver::Options::onDemoData(folder, CORV_SHOT_DIR, width, height));
-        const std::string why = player->start();
-        ASSERT_EQ(why, "");
-    }
+    PlayerSession() : ExeTest("session") {}
 
     // The log so far has no warning line.
     void ExpectCleanLog(const char* step)
@@ -271,7 +219,7 @@ protected:
     // Main menu -> Play -> a typed name -> episode 1 -> level 1-1; stops on the level's map.
     void ReachFirstLevel(const std::string& name)
     {
-        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_NO_FATAL_FAILURE(StartPlayer(1366, 768));
         // The splash pictures come first, on black, before the menu; a click skips each. The splash is told
         // by its picture: on a loaded machine the first lit grab may be the menu fading in.
         ASSERT_TRUE(player->waitForShotHeld(
@@ -664,7 +612,7 @@ TEST_F(FirstSession, LevelOneWithTheTutorialSkippedIsLostAndLeavesNoResult)
 TEST_F(FirstSession, OptionsSwitchBetweenWindowAndFullScreenBothWays)
 {
     // A display larger than the window, so that the two modes differ in size.
-    ASSERT_NO_FATAL_FAILURE(Start(1920, 1080));
+    ASSERT_NO_FATAL_FAILURE(StartPlayer(1920, 1080));
     ASSERT_TRUE(player->waitForLayer(kMenu, "button/b2_normal")) << player->output();
     EXPECT_EQ(player->windowWidth(), 1920);
     EXPECT_EQ(player->windowHeight(), 1080);

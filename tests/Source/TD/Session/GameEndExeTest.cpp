@@ -1,27 +1,21 @@
 // Every way out of the real executable leaves the reason the game ended as the log's last statement, just
 // before its closing lines: the Quit button, the window's close button, SIGTERM, SIGINT and SIGHUP by their
 // names. One game on the demo data a way out, on a display of its own.
-#include "Source/TD/Harness/PlayerDriver.h"
-#include "Source/TD/Harness/TDGameHarness.h"
+#include "Source/TD/Harness/ExeTest.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
-#include <memory>
 #include <ostream>
 #include <string>
-
-#include <unistd.h>
 
 namespace
 {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-const std::string kMenu = "td/main_menu";
+using namespace tdtest::demoscreens;
 
 struct WayOut
 {
@@ -61,52 +55,22 @@ const WayOut kWaysOut[] = {
     {"Sighup", [](tdtest::PlayerDriver& p) { p.sendSignal(SIGHUP); }, "it received the signal SIGHUP"},
 };
 
-class GameEndExe : public ::testing::TestWithParam<WayOut>
+class GameEndExe : public tdtest::ExeTest<::testing::TestWithParam<WayOut>>
 {
 protected:
-    fs::path folder;
-    std::unique_ptr<tdtest::PlayerDriver> player;
+    GameEndExe() : ExeTest("game-end") {}
 
     void SetUp() override
     {
-        if (::access("/usr/bin/Xvfb", X_OK) != 0)
-            GTEST_SKIP() << "needs Xvfb";
-        ASSERT_FALSE(tdtest::demoDataRoot().empty());
-        folder =
-            fs::temp_directory_path() / ("corv-game-end-" + std::to_string(getpid()) + "-" + GetParam().name);
-        fs::remove_all(folder);
-        player = std::make_unique<tdtest::PlayerDriver>(
-            tdtest::PlayerDriver::Options::onDemoData(folder, CORV_SHOT_DIR, 1366, 768));
-        ASSERT_EQ(player->start(), "");
-    }
-
-    void TearDown() override
-    {
-        player.reset();
-        if (!folder.empty() && !HasFailure())
-            fs::remove_all(folder);
-    }
-
-    // Past the splash pictures (a click skips each) to the main menu.
-    void ReachMainMenu()
-    {
-        ASSERT_TRUE(player->waitForShot(
-            "game_end_failed_menu",
-            [&](const tdtest::Shot& shot)
-            {
-                if (player->shows(shot, kMenu, "button/b2_normal"))
-                    return true;
-                player->click(100, 100);
-                return false;
-            },
-            120s))
-            << player->output();
+        ExeTest::SetUp();
+        if (!IsSkipped() && !HasFatalFailure())
+            StartPlayer(1366, 768);
     }
 };
 
 TEST_P(GameEndExe, TheLogSaysWhyTheGameEndedAsItsLastStatement)
 {
-    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    ASSERT_NO_FATAL_FAILURE(ClickToMainMenu("game_end_failed_menu"));
     GetParam().take(*player);
     EXPECT_EQ(player->waitExit(), 0) << player->output();
     const std::string log = player->log();

@@ -1,8 +1,7 @@
 // The real executable asked to end while it loads a level: a level file far larger than a level may be (a
 // route of 100,000 points) once held the game on its loading picture for good, deaf to the system's request
 // to end. Now the level is refused as soon as it is read, and the request ends the game as any close does.
-#include "Source/TD/Harness/PlayerDriver.h"
-#include "Source/TD/Harness/TDGameHarness.h"
+#include "Source/TD/Harness/ExeTest.h"
 #include "Source/TD/Harness/TDPicture.h"
 #include "Support/XWindows.h"
 
@@ -13,22 +12,11 @@
 #include <sstream>
 #include <string>
 
-#include <unistd.h>
-
 namespace
 {
 using namespace std::chrono_literals;
-using tdtest::PlayerDriver;
-using tdtest::Shot;
+using namespace tdtest::demoscreens;
 using tdtest::fs::path;
-
-const std::string kMenu = "td/main_menu";
-const std::string kModal = "td/data/mm";
-const std::string kEpisodes = "td/episode_select";
-
-// The level select's first plate (7 columns from (80, 220), 112 wide).
-constexpr float kFirstPlateX = 80.0f + 56.0f;
-constexpr float kFirstPlateY = 220.0f + 56.0f;
 
 std::string readAll(const path& file)
 {
@@ -38,31 +26,29 @@ std::string readAll(const path& file)
     return text.str();
 }
 
-class LevelLoadExe : public ::testing::Test
+class LevelLoadExe : public tdtest::ExeTest<>
 {
 protected:
-    path folder;
+    LevelLoadExe() : ExeTest("level-load") {}
+
     path levelFile;
     std::string level;
 
     void SetUp() override
     {
-        if (::access("/usr/bin/Xvfb", X_OK) != 0)
-            GTEST_SKIP() << "needs Xvfb";
-        ASSERT_FALSE(tdtest::demoDataRoot().empty());
-        folder = tdtest::fs::temp_directory_path() / ("corv-level-load-" + std::to_string(getpid()));
-        tdtest::fs::remove_all(folder);
-        tdtest::fs::create_directories(folder);
+        ExeTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         levelFile = tdtest::demoDataRoot() / "td" / "levels_normal" / "level_01_01.xml";
         level = readAll(levelFile);
     }
 
     void TearDown() override
     {
+        player.reset();
         if (!level.empty())
             std::ofstream(levelFile, std::ios::binary) << level;
-        if (!folder.empty() && !HasFailure())
-            tdtest::fs::remove_all(folder);
+        ExeTest::TearDown();
     }
 };
 
@@ -77,53 +63,44 @@ TEST_F(LevelLoadExe, ASignalWhileAHugeLevelLoadsEndsTheGameAsAnyClose)
                   "\" y=\"" + std::to_string(i / 1000) + "\"></p>";
     std::ofstream(levelFile, std::ios::binary) << level.substr(0, at + 8) + points + level.substr(at + 8);
 
-    PlayerDriver player(PlayerDriver::Options::onDemoData(folder, CORV_SHOT_DIR, 1366, 768));
-    ASSERT_EQ(player.start(), "");
+    ASSERT_NO_FATAL_FAILURE(StartPlayer(1366, 768));
     // Past the splash to the menu, a new player, the first episode and its first level.
-    ASSERT_TRUE(player.waitForShot("load_splash",
-                                   [&](const Shot& shot)
-                                   {
-                                       if (player.shows(shot, kMenu, "button/b2_normal"))
-                                           return true;
-                                       player.click(100, 100);
-                                       return false;
-                                   }))
-        << player.output();
-    player.click(player.layer(kMenu, "button/b2_play/pos"));
-    ASSERT_TRUE(player.waitForLayer(kModal, "input"));
+    ASSERT_NO_FATAL_FAILURE(ClickToMainMenu("load_splash"));
+    player->click(player->layer(kMenu, "button/b2_play/pos"));
+    ASSERT_TRUE(player->waitForLayer(kModal, "input"));
     for (int i = 0; i < 16; ++i)
-        player.key("BackSpace");
-    player.type("Ida");
-    player.click(player.layer(kModal, "button/b1_ok/pos"));
-    ASSERT_TRUE(player.waitForLayer(kEpisodes, "button/play"));
-    player.click(player.layer(kEpisodes, "button/play"));
+        player->key("BackSpace");
+    player->type("Ida");
+    player->click(player->layer(kModal, "button/b1_ok/pos"));
+    ASSERT_TRUE(player->waitForLayer(kEpisodes, "button/play"));
+    player->click(player->layer(kEpisodes, "button/play"));
 
     // The first plate, until the load has begun: the log names the level's points (or refuses them). Then the
     // system asks the game to end, at once.
     ASSERT_TRUE(xtest::WaitUntil(
         [&]
         {
-            const std::string log = player.log();
+            const std::string log = player->log();
             if (log.find("new td point") != std::string::npos ||
                 log.find("level_01_01.xml': line") != std::string::npos)
                 return true;
-            player.click(kFirstPlateX, kFirstPlateY);
+            player->click(kFirstPlateX, kFirstPlateY);
             return false;
         },
         120s))
-        << player.log();
+        << player->log();
     const auto asked = std::chrono::steady_clock::now();
-    EXPECT_EQ(player.quit(60s), 0) << "the game did not end as after a close";
+    EXPECT_EQ(player->quit(60s), 0) << "the game did not end as after a close";
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 30s);
 
     // As any close: the log closed, saying last that the signal ended the game, the player's profile saved,
     // and the level refused with one line naming the limit.
-    const std::string log = player.log();
+    const std::string log = player->log();
     const std::string last =
         "<div class=\"\">The game ends: it received the signal SIGTERM.\n</div></body></html>";
     ASSERT_GE(log.size(), last.size()) << log;
     EXPECT_EQ(log.substr(log.size() - last.size()), last) << log;
-    EXPECT_NE(player.profiles().find("Ida"), std::string::npos) << player.profiles();
+    EXPECT_NE(player->profiles().find("Ida"), std::string::npos) << player->profiles();
     EXPECT_NE(log.find("more than 256 route points, the most a level may have"), std::string::npos);
     EXPECT_EQ(log.find("new td point"), std::string::npos) << "no point of the huge level is built";
 }

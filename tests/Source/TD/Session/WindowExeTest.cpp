@@ -3,17 +3,12 @@
 // the full-screen game in the middle of a level, and the game's window destroyed by another client. The test
 // is that other client. Screens of the steps are kept as window_<display>_<step>.png in the test's build
 // folder.
-#include "Source/TD/Harness/PlayerDriver.h"
-#include "Source/TD/Harness/TDGameHarness.h"
+#include "Source/TD/Harness/ExeTest.h"
 #include "Source/TD/Harness/TDPicture.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <memory>
 #include <string>
-
-#include <unistd.h>
 
 // Last: Xlib's macros clash with other headers.
 #include <X11/Xatom.h>
@@ -23,17 +18,7 @@ namespace
 {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-const std::string kMenu = "td/main_menu";
-const std::string kModal = "td/data/mm";
-const std::string kEpisodes = "td/episode_select";
-const std::string kMessage = "td/data/message";
-const std::string kHud = "td/ui";
-const std::string kSkip = "td/data/tutorial/skip";
-const std::string kIngame = "td/data/ingame";
-// The level select's first plate.
-constexpr float kFirstPlateX = 136.0f;
-constexpr float kFirstPlateY = 276.0f;
+using namespace tdtest::demoscreens;
 
 constexpr int kScreenWidth = 1366;
 constexpr int kScreenHeight = 768;
@@ -126,31 +111,16 @@ private:
     bool mManaged;
 };
 
-class WindowExe : public ::testing::TestWithParam<Manager>
+class WindowExe : public tdtest::ExeTest<::testing::TestWithParam<Manager>>
 {
 protected:
-    fs::path folder;
-    std::unique_ptr<tdtest::PlayerDriver> player;
+    WindowExe() : ExeTest("window") {}
 
     void SetUp() override
     {
-        if (::access("/usr/bin/Xvfb", X_OK) != 0)
-            GTEST_SKIP() << "needs Xvfb";
-        ASSERT_FALSE(tdtest::demoDataRoot().empty());
-        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(test.begin(), test.end(), '/', '_');
-        folder = fs::temp_directory_path() / ("corv-window-" + std::to_string(getpid()) + "-" + test);
-        fs::remove_all(folder);
-        player = std::make_unique<tdtest::PlayerDriver>(tdtest::PlayerDriver::Options::onDemoData(
-            folder, CORV_SHOT_DIR, kScreenWidth, kScreenHeight, Managed() ? "openbox" : ""));
-        ASSERT_EQ(player->start(), "");
-    }
-
-    void TearDown() override
-    {
-        player.reset();
-        if (!folder.empty() && !HasFailure())
-            fs::remove_all(folder);
+        ExeTest::SetUp();
+        if (!IsSkipped() && !HasFatalFailure())
+            StartPlayer(kScreenWidth, kScreenHeight, Managed() ? "openbox" : "");
     }
 
     bool Managed() const { return GetParam() == Manager::Openbox; }
