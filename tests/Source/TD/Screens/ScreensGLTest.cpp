@@ -55,6 +55,35 @@ bool awaitDialog(GameHarness& harness, bool shown)
     return (shownDialog<Dialog>(harness) != nullptr) == shown;
 }
 
+// Two presses skip both splash logos: the main menu.
+void skipTheSplash(GameHarness& harness)
+{
+    harness.click(500.0f, 500.0f);
+    harness.click(500.0f, 500.0f);
+    harness.step(30);
+    ASSERT_EQ(harness.map()->mState, kStateMainMenu);
+}
+
+// The options dialog opened from the main menu, once it takes input; null when it does not come up.
+OptionsDialog* openOptions(GameHarness& harness)
+{
+    harness.click(512.0f, 504.0f);
+    return awaitDialog<OptionsDialog>(harness, true) ? shownDialog<OptionsDialog>(harness) : nullptr;
+}
+
+// The options dialog's switches, near their tops above their captions, where their faces are lightest.
+constexpr float kWindowX = 382.0f, kFullScreenX = 642.0f, kSwitchY = 541.0f;
+
+// The game, its window and the dialog's switches all in the mode.
+void expectChosen(const GameHarness& harness, const OptionsDialog& options, bool windowed, const char* when)
+{
+    SCOPED_TRACE(when);
+    EXPECT_EQ(harness.game()->GetWindow()->IsWindowed(), windowed);
+    EXPECT_EQ(harness.game()->IsWindowed(), windowed);
+    EXPECT_EQ(options.mWindowSwitch->mSelected, windowed);
+    EXPECT_EQ(options.mFullscreenSwitch->mSelected, !windowed);
+}
+
 TEST(ScreensGL, SplashMenuOptionsAndResult)
 {
     GameHarness harness(GameHarness::Backend::GL);
@@ -70,10 +99,7 @@ TEST(ScreensGL, SplashMenuOptionsAndResult)
     EXPECT_NE(splash.at(512.0f, 384.0f) & 0xFFFFFF, 0u);
 
     // Two presses skip both logos; the menu's green play button over the night sky.
-    harness.click(500.0f, 500.0f);
-    harness.click(500.0f, 500.0f);
-    harness.step(30);
-    ASSERT_EQ(map->mState, kStateMainMenu);
+    ASSERT_NO_FATAL_FAILURE(skipTheSplash(harness));
     const Picture menu = takePicture(harness);
     menu.save(std::string(CORV_SHOT_DIR) + "/screen_menu.png");
     const uint32_t play = menu.at(512.0f, 300.0f);
@@ -154,58 +180,53 @@ TEST(ScreensGL, OptionsSwitchesFollowTheScreenModeBothWays)
     if (!harness.start(GameHarness::Opening::Splash))
         GTEST_SKIP() << "needs a display with OpenGL 4.5 (run under xvfb-run)";
     TDMap* map = harness.map();
-    framework::GameWindow* window = harness.game()->GetWindow();
-    harness.click(500.0f, 500.0f);
-    harness.click(500.0f, 500.0f);
-    harness.step(30);
-    ASSERT_EQ(map->mState, kStateMainMenu);
-    harness.click(512.0f, 504.0f);
-    ASSERT_TRUE(awaitDialog<OptionsDialog>(harness, true));
-    OptionsDialog* options = shownDialog<OptionsDialog>(harness);
-    // Near the top of the switches, above their captions, where their faces are lightest.
-    constexpr float kWindowX = 382.0f, kFullScreenX = 642.0f, kSwitchY = 541.0f;
-    auto expectChosen = [&](bool windowed, const char* when)
-    {
-        SCOPED_TRACE(when);
-        EXPECT_EQ(window->IsWindowed(), windowed);
-        EXPECT_EQ(harness.game()->IsWindowed(), windowed);
-        EXPECT_EQ(options->mWindowSwitch->mSelected, windowed);
-        EXPECT_EQ(options->mFullscreenSwitch->mSelected, !windowed);
-    };
+    ASSERT_NO_FATAL_FAILURE(skipTheSplash(harness));
+    const OptionsDialog* const options = openOptions(harness);
+    ASSERT_NE(options, nullptr);
     // The test display cannot hold a framed 1366 x 768 window: the game runs full screen.
-    expectChosen(false, "at the start");
+    expectChosen(harness, *options, false, "at the start");
     harness.click(kWindowX, kSwitchY);
     ASSERT_TRUE(awaitDialog<TMessageBox>(harness, true)) << "no message on a desktop too small";
-    expectChosen(false, "refused");
+    expectChosen(harness, *options, false, "refused");
     harness.click(512.0f, 520.0f);
     ASSERT_TRUE(awaitDialog<TMessageBox>(harness, false));
 
+    // Each switch in turn on a desktop with room: the mode, the profile and the window switch's face.
     harness.useDesktop(1920, 1080);
-    harness.click(kWindowX, kSwitchY);
-    harness.step(30);
-    expectChosen(true, "after the window switch");
-    EXPECT_FALSE(map->mProfile->getFullscreen());
-    const Picture windowed = takePicture(harness);
-    windowed.save(std::string(CORV_SHOT_DIR) + "/screen_options_windowed.png");
-    const uint32_t chosen = windowed.at(kWindowX, kSwitchY);
-    EXPECT_GT(green(chosen), red(chosen) + 40) << "the window switch shows chosen: " << std::hex << chosen;
-
-    harness.click(kFullScreenX, kSwitchY);
-    harness.step(30);
-    expectChosen(false, "after the full-screen switch");
-    EXPECT_TRUE(map->mProfile->getFullscreen());
-    const Picture full = takePicture(harness);
-    full.save(std::string(CORV_SHOT_DIR) + "/screen_options_fullscreen.png");
-    const uint32_t other = full.at(kWindowX, kSwitchY);
-    EXPECT_LT(green(other), red(other) + 40) << "the window switch shows not chosen: " << std::hex << other;
+    struct Switch
+    {
+        float x;
+        bool windowed; // the mode it chooses
+        const char* when;
+        const char* picture;
+    };
+    const Switch switches[] = {
+        {kWindowX, true, "after the window switch", "screen_options_windowed.png"},
+        {kFullScreenX, false, "after the full-screen switch", "screen_options_fullscreen.png"},
+    };
+    for (const Switch& pressed : switches)
+    {
+        harness.click(pressed.x, kSwitchY);
+        harness.step(30);
+        expectChosen(harness, *options, pressed.windowed, pressed.when);
+        EXPECT_EQ(map->mProfile->getFullscreen(), !pressed.windowed) << pressed.when;
+        const Picture shown = takePicture(harness);
+        shown.save(std::string(CORV_SHOT_DIR) + "/" + pressed.picture);
+        const uint32_t face = shown.at(kWindowX, kSwitchY);
+        if (pressed.windowed)
+            EXPECT_GT(green(face), red(face) + 40) << "the window switch shows chosen: " << std::hex << face;
+        else
+            EXPECT_LT(green(face), red(face) + 40)
+                << "the window switch shows not chosen: " << std::hex << face;
+    }
 
     // The chosen switch ignores clicks; the other one takes the next.
     harness.click(kFullScreenX, kSwitchY);
     harness.step(5);
-    expectChosen(false, "a click on the chosen switch");
+    expectChosen(harness, *options, false, "a click on the chosen switch");
     harness.click(kWindowX, kSwitchY);
     harness.step(5);
-    expectChosen(true, "the window switch once more");
+    expectChosen(harness, *options, true, "the window switch once more");
 }
 
 // Alt+Enter with the options dialog open: its switches mark the new mode at once, and the one not chosen then
@@ -215,45 +236,47 @@ TEST(ScreensGL, OptionsSwitchesFollowASwitchMadeWithAltEnterWhileTheyAreOpen)
     GameHarness harness(GameHarness::Backend::GL);
     if (!harness.start(GameHarness::Opening::Splash))
         GTEST_SKIP() << "needs a display with OpenGL 4.5 (run under xvfb-run)";
-    framework::GameWindow* window = harness.game()->GetWindow();
     harness.useDesktop(1920, 1080);
-    harness.click(500.0f, 500.0f);
-    harness.click(500.0f, 500.0f);
-    harness.step(30);
-    ASSERT_EQ(harness.map()->mState, kStateMainMenu);
-    harness.click(512.0f, 504.0f);
-    ASSERT_TRUE(awaitDialog<OptionsDialog>(harness, true));
-    OptionsDialog* options = shownDialog<OptionsDialog>(harness);
-    constexpr float kWindowX = 382.0f, kFullScreenX = 642.0f, kSwitchY = 541.0f;
-    auto expectChosen = [&](bool windowed, const char* when)
+    ASSERT_NO_FATAL_FAILURE(skipTheSplash(harness));
+    const OptionsDialog* const options = openOptions(harness);
+    ASSERT_NE(options, nullptr);
+    expectChosen(harness, *options, false, "at the start");
+
+    // Alt+Enter (what the window's task runs for it) or a click on a switch, and the mode after it.
+    enum class Act
     {
-        SCOPED_TRACE(when);
-        EXPECT_EQ(window->IsWindowed(), windowed);
-        EXPECT_EQ(options->mWindowSwitch->mSelected, windowed);
-        EXPECT_EQ(options->mFullscreenSwitch->mSelected, !windowed);
+        AltEnter,
+        WindowSwitch,
+        FullScreenSwitch
     };
-    expectChosen(false, "at the start");
-
-    // What the window's task runs for Alt+Enter.
-    ASSERT_EQ(harness.game()->SwitchScreenMode(), VN_OK);
-    harness.step();
-    expectChosen(true, "Alt+Enter to a window");
-    harness.click(kFullScreenX, kSwitchY);
-    harness.step(5);
-    expectChosen(false, "the full-screen switch after it");
-
-    ASSERT_EQ(harness.game()->SwitchScreenMode(), VN_OK);
-    harness.step();
-    expectChosen(true, "Alt+Enter to a window again");
-    harness.click(kWindowX, kSwitchY);
-    harness.step(5);
-    expectChosen(true, "the chosen window switch changes nothing");
-    ASSERT_EQ(harness.game()->SwitchScreenMode(), VN_OK);
-    harness.step();
-    expectChosen(false, "Alt+Enter back to full screen");
-    harness.click(kWindowX, kSwitchY);
-    harness.step(5);
-    expectChosen(true, "the window switch after it");
+    struct Step
+    {
+        Act act;
+        bool windowed;
+        const char* when;
+    };
+    const Step steps[] = {
+        {Act::AltEnter, true, "Alt+Enter to a window"},
+        {Act::FullScreenSwitch, false, "the full-screen switch after it"},
+        {Act::AltEnter, true, "Alt+Enter to a window again"},
+        {Act::WindowSwitch, true, "the chosen window switch changes nothing"},
+        {Act::AltEnter, false, "Alt+Enter back to full screen"},
+        {Act::WindowSwitch, true, "the window switch after it"},
+    };
+    for (const Step& step : steps)
+    {
+        if (step.act == Act::AltEnter)
+        {
+            ASSERT_EQ(harness.game()->SwitchScreenMode(), VN_OK) << step.when;
+            harness.step();
+        }
+        else
+        {
+            harness.click(step.act == Act::WindowSwitch ? kWindowX : kFullScreenX, kSwitchY);
+            harness.step(5);
+        }
+        expectChosen(harness, *options, step.windowed, step.when);
+    }
 }
 
 // Each switch on its own, from either mode, on a desktop that can or cannot hold the largest window: the
@@ -263,7 +286,6 @@ TEST(ScreensGL, OptionsSwitchesFollowASwitchMadeWithAltEnterWhileTheyAreOpen)
 // dialog takes input again once the message is closed; the full-screen switch is never refused.
 TEST(ScreensGL, EachOptionsSwitchFromEachModeAndDesktop)
 {
-    constexpr float kWindowX = 382.0f, kFullScreenX = 642.0f, kSwitchY = 541.0f;
     struct Case
     {
         const char* name;
@@ -288,10 +310,7 @@ TEST(ScreensGL, EachOptionsSwitchFromEachModeAndDesktop)
         GTEST_SKIP() << "needs a display with OpenGL 4.5 (run under xvfb-run)";
     TDMap* map = harness.map();
     framework::GameWindow* window = harness.game()->GetWindow();
-    harness.click(500.0f, 500.0f);
-    harness.click(500.0f, 500.0f);
-    harness.step(30);
-    ASSERT_EQ(map->mState, kStateMainMenu);
+    ASSERT_NO_FATAL_FAILURE(skipTheSplash(harness));
     const auto profileFile = [&]
     {
         std::ifstream file(harness.userFolder() / "profiles.xml");
@@ -311,9 +330,7 @@ TEST(ScreensGL, EachOptionsSwitchFromEachModeAndDesktop)
             harness.useDesktop(1920, 1080);
         else
             harness.useDesktop(1366, 768);
-        harness.click(512.0f, 504.0f);
-        ASSERT_TRUE(awaitDialog<OptionsDialog>(harness, true));
-        OptionsDialog* options = shownDialog<OptionsDialog>(harness);
+        OptionsDialog* options = openOptions(harness);
         ASSERT_NE(options, nullptr);
         ASSERT_EQ(options->mWindowSwitch->mSelected, c.windowedBefore);
         ASSERT_EQ(options->mFullscreenSwitch->mSelected, !c.windowedBefore);
