@@ -5,8 +5,9 @@
 //             first: the first frame presented with the splash screens loaded (the first real picture;
 //                    the renderer's start-up clear before it does not count),
 //             menu:  the first frame presented after the main menu's layout was read (ready to click),
-//                    when the player clicks the splash screens away as soon as they show (the shim clicks
-//                    twice, one frame apart, from the second splash frame; left alone they last 5 s);
+//                    when the player clicks the splash screens away as soon as they take a click (the shim
+//                    clicks twice, each a quarter of a second after the screen or click before; left alone
+//                    they last 5 s);
 //           and beside them, measured in the same round, a bare SDL window with a GL 4.5 context presenting
 //           one cleared frame (floor), and the ratios first/floor and menu/floor.
 //   Level   a level start in the game's own code on GL (the test harness's game in this process): from the
@@ -284,7 +285,8 @@ void Level(benchmark::State& state)
         }
         TDMap* map = harness.map();
         map->mHud->openLevelSelect();
-        harness.step();
+        // A screen that has just opened takes no click: the player's click comes a quarter of a second later.
+        harness.step(15);
         const auto* screen = dynamic_cast<const HUDLevelSelect*>(map->mHud->getWindows().back());
         if (!screen || screen->mPlates.empty())
         {

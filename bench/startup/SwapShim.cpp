@@ -2,8 +2,10 @@
 // process's CPU time and the monotonic clock) and one line the first time a file whose path contains the
 // marker text is opened, so the benchmark sees from outside when the game drew and what it had loaded.
 // The output file is CORV_SHIM_OUT; the marker texts are CORV_SHIM_MARKS, separated by ';'. With
-// CORV_SHIM_CLICKS=n it also clicks n times in the middle of the window, one click a frame, from the second
-// frame presented after the first marker's file was opened (a player clicking the splash screens away).
+// CORV_SHIM_CLICKS=n it also clicks n times in the middle of the window once the first marker's file was
+// opened, as a player clicks the splash screens away: each click a quarter of a second and five frames after
+// the marker or the click before (a screen that has just opened takes no click for its first 0.2 s, counted at
+// most 0.1 s a frame).
 #include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -20,6 +22,11 @@
 
 namespace
 {
+// A player's click follows what it clicks on by at least this long (seconds).
+constexpr double kClickGap = 0.25;
+// ... and this many frames (a stalled frame counts at most 0.1 s towards a screen's first 0.2 s).
+constexpr unsigned kClickFrames = 5;
+
 struct Shim
 {
     std::mutex lock;
@@ -30,6 +37,7 @@ struct Shim
     unsigned clicks = 0;
     unsigned clickFrom = 0; // the frame number after which clicking starts; 0 while the marker is unseen
     unsigned lastClickFrame = 0;
+    double lastClickTime = 0.0; // monotonic seconds of the marker, then of the last click
     SDL_Window* window = nullptr;
 
     Shim()
@@ -81,7 +89,8 @@ struct Shim
     {
         std::lock_guard<std::mutex> guard(lock);
         std::vector<SDL_Event> events;
-        if (clicks == 0 || clickFrom == 0 || swaps <= clickFrom || swaps == lastClickFrame || !window)
+        if (clicks == 0 || clickFrom == 0 || swaps < lastClickFrame + kClickFrames ||
+            Seconds(CLOCK_MONOTONIC) < lastClickTime + kClickGap || !window)
             return events;
         static auto size =
             reinterpret_cast<void (*)(SDL_Window*, int*, int*)>(dlsym(RTLD_DEFAULT, "SDL_GetWindowSize"));
@@ -110,6 +119,7 @@ struct Shim
         }
         --clicks;
         lastClickFrame = swaps;
+        lastClickTime = Seconds(CLOCK_MONOTONIC);
         Line("click", swaps, "-");
         return events;
     }
@@ -124,7 +134,11 @@ struct Shim
             {
                 seen[i] = true;
                 if (i == 0)
+                {
                     clickFrom = swaps + 1;
+                    lastClickFrame = swaps;
+                    lastClickTime = Seconds(CLOCK_MONOTONIC);
+                }
                 Line("open", swaps, marks[i].c_str());
             }
     }
