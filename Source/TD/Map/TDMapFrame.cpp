@@ -192,7 +192,10 @@ void TDMap::update(float dt)
     mWaves->update(s);
     mWaves->clearSpeedReductions();
     for (TDUnit* unit : mWaves->getUnits())
+    {
+        unit->settleShownHealth();
         unit->chooseFrame();
+    }
 }
 
 bool TDMap::showsWorld() const

@@ -106,6 +106,10 @@ public:
     // Takes the frame of the unit's state and animation time as the one it shows (and is pressed on); the
     // map does it for every unit at the end of its update, the draw again as it queues the frame.
     void chooseFrame();
+    // A unit whose health bar shows with health below 0 is at 0, as its bar shows it. Done by the map at the
+    // end of its update and never by the draw, so that what a unit can still heal from does not depend on
+    // how often the screen is drawn.
+    void settleShownHealth();
     // Queues the unit's frames into the map's depth-sorted lists; it paints nothing itself. The overlay
     // (health bar, developer info) is drawOverlay.
     virtual void draw();

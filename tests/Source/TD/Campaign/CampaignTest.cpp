@@ -144,7 +144,8 @@ TEST_P(Campaign, Level)
 
 // The same play whether the harness draws every frame, as the game does, or one in ten, as the cases above
 // do: on levels whose rows once changed with it (a closed ring freed in the draw, unit frames and turret
-// sectors chosen there), short ones so that drawing every frame stays affordable.
+// sectors chosen there, a healing unit's health below 0 set to 0 by its health bar's draw), short ones so that
+// drawing every frame stays affordable.
 class CampaignCadence : public ::testing::TestWithParam<LevelCase>
 {
 };
@@ -159,7 +160,8 @@ TEST_P(CampaignCadence, ALevelPlaysTheSameWhateverHowOftenTheScreenIsDrawn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, CampaignCadence,
-                         ::testing::Values(LevelCase{kModeHardcore, 0, 1}, LevelCase{kModeHardcore, 2, 0}),
+                         ::testing::Values(LevelCase{kModeHardcore, 0, 1}, LevelCase{kModeHardcore, 2, 0},
+                                           LevelCase{kModeNormal, 2, 3}),
                          caseName);
 
 INSTANTIATE_TEST_SUITE_P(Demo, Campaign, ::testing::ValuesIn(everyLevel()), caseName);
