@@ -216,6 +216,9 @@ TEST_F(WindowFixture, ActivationFollowsFocusAndMinimise)
     EXPECT_EQ(window.history, (std::vector<std::string>{"deactivate"}));
     EXPECT_FALSE(window.IsActive());
 
+    // A real focus change of the shared display may have come in since the last pump: the focus is given
+    // again in the same batch as the restore, so that what is checked is the restore of a focused window.
+    Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)); // still minimised: stays inactive
     Push(WindowEvent(SDL_WINDOWEVENT_RESTORED));
     window.PumpEvents();
     ASSERT_GE(window.history.size(), 2u);
