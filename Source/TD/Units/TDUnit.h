@@ -184,6 +184,8 @@ private:
     // The frame the draw picks, or null; the anchor frame of the root group, or null.
     const TDFrameEntry* pickFrame(const TDUnitProto& proto) const;
     const TDFrameEntry* anchorFrame() const;
+    // The bar shows while its time runs, below full health and above or below 0, unless the unit is dying.
+    bool healthBarShows() const;
     // The developer's health text and frame edges; the health bar.
     void drawUnitInfo(render::Graphics* graphics) const;
     void drawHealthBar(render::Graphics* graphics);

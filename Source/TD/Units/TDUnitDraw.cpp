@@ -221,25 +221,25 @@ void TDUnit::drawUnitInfo(render::Graphics* graphics) const
     graphics->DrawLine(topLeft, math::Point2(topLeft.x, topLeft.y + s * r.height));
 }
 
-void TDUnit::settleShownHealth()
+bool TDUnit::healthBarShows() const
 {
     if (mState == kUnitDying || mState == kUnitGone || !(mHealthBarTime > 0.0f))
-        return;
+        return false;
     const float maxHealth = getMaxHealth();
-    if (mHealth == maxHealth || mHealth == 0.0f || !(maxHealth > 0.0f))
-        return;
-    if (mHealth < 0.0f)
+    return mHealth != maxHealth && mHealth != 0.0f && maxHealth > 0.0f;
+}
+
+void TDUnit::settleShownHealth()
+{
+    if (healthBarShows() && mHealth < 0.0f)
         mHealth = 0.0f;
 }
 
 void TDUnit::drawHealthBar(render::Graphics* graphics)
 {
-    if (mState == kUnitDying || mState == kUnitGone || !(mHealthBarTime > 0.0f))
+    if (!healthBarShows())
         return;
     const float maxHealth = getMaxHealth();
-    if (mHealth == maxHealth || mHealth == 0.0f || !(maxHealth > 0.0f))
-        return;
-    const float health = std::max(mHealth, 0.0f);
     // Looked up when the map loaded its interface pieces.
     render::Image* bar = mMap->mContextIcons ? mMap->mContextIcons->bar : nullptr;
     if (!bar)
@@ -253,6 +253,6 @@ void TDUnit::drawHealthBar(render::Graphics* graphics)
     graphics->SetColor(1.0f, 0.0f, 0.0f, alpha);
     graphics->DrawImage(bar).Translate(x, y);
     graphics->SetColor(0.0f, 1.0f, 0.0f, alpha);
-    graphics->DrawImage(bar).Scale(std::clamp(health / maxHealth, 0.0f, 1.0f), 1.0f).Translate(x, y);
+    graphics->DrawImage(bar).Scale(std::clamp(mHealth / maxHealth, 0.0f, 1.0f), 1.0f).Translate(x, y);
     graphics->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
 }
