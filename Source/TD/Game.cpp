@@ -285,3 +285,32 @@ VNResultEnum Game::OnChar(wchar_t character)
 {
     return KeysGoToBoard() ? mGameWindow->OnChar(character) : GameApplication::OnChar(character);
 }
+
+// Every press of the main button passes the board's pointer gate before any frame hears of it, the widget
+// dialogs above the board included: a spent press reaches the frames as a move, so the hover still follows
+// the pointer, and its release reaches them not at all. A control that captured the pointer for a drag
+// always gets the release that ends it.
+VNResultEnum Game::OnMouseDown(const math::Point2& point, int button)
+{
+    if (button == 1 && mGameWindow != nullptr && !mGameWindow->admitPress())
+        return GameApplication::OnMouseMove(point);
+    return GameApplication::OnMouseDown(point, button);
+}
+
+VNResultEnum Game::OnMouseDoubleClick(const math::Point2& point, int button)
+{
+    if (button == 1 && mGameWindow != nullptr && !mGameWindow->admitPress())
+        return GameApplication::OnMouseMove(point);
+    return GameApplication::OnMouseDoubleClick(point, button);
+}
+
+VNResultEnum Game::OnMouseUp(const math::Point2& point, int button)
+{
+    if (button == 1 && mGameWindow != nullptr && !mGameWindow->admitRelease())
+    {
+        widget::FrameManager* frames = GetFrameManager();
+        if (frames == nullptr || frames->GetCapture().widget == nullptr)
+            return VN_OK;
+    }
+    return GameApplication::OnMouseUp(point, button);
+}

@@ -55,6 +55,10 @@ public:
     VNResultEnum OnKeyDown(int key) override;
     VNResultEnum OnKeyUp(int key) override;
     VNResultEnum OnChar(wchar_t character) override;
+    // The pointer's main button passes the game board's gate first (GameWindow::admitPress).
+    VNResultEnum OnMouseDown(const math::Point2& point, int button) override;
+    VNResultEnum OnMouseDoubleClick(const math::Point2& point, int button) override;
+    VNResultEnum OnMouseUp(const math::Point2& point, int button) override;
 
 protected:
     bool KeysGoToBoard() const;

@@ -10,10 +10,11 @@
 #include "Source/TD/Data/TDUtil.h"
 #include "Source/TD/HUD/HUD.h"
 #include "Source/TD/HUD/HUDWindow.h"
+#include "Source/TD/HUD/Menus/TamselDialog.h"
 #include "Source/TD/Map/TDGameSheets.h"
 #include "Source/TD/Map/TDMap.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace
@@ -107,7 +108,6 @@ void updateOverlay(HUDWindow*& window, float dt)
         return;
     if (window->mActive)
     {
-        window->advancePressHold(dt);
         window->update(dt);
         return;
     }
@@ -116,33 +116,75 @@ void updateOverlay(HUDWindow*& window, float dt)
 }
 } // namespace
 
-bool GameWindow::coveredByDialog() const
+TDScreen GameWindow::screenUnderPointer() const
 {
-    const widget::FrameManager* manager = GetManager();
-    if (!manager)
-        return false;
-    const std::vector<widget::FrameEntry>& frames = manager->GetFrames();
-    return std::any_of(frames.begin(), frames.end(),
-                       [](const widget::FrameEntry& entry) { return entry.tier == widget::FrameTierModal; });
+    const int state = mMap ? mMap->mState : 0;
+    // A dialog above the board takes every press: the frame manager's walk ends at the top modal frame.
+    if (const widget::FrameManager* manager = GetManager())
+    {
+        const std::vector<widget::FrameEntry>& frames = manager->GetFrames();
+        for (auto it = frames.rbegin(); it != frames.rend(); ++it)
+        {
+            if (it->tier != widget::FrameTierModal)
+                continue;
+            TDScreen dialog;
+            dialog.state = state;
+            if (const auto* tamsel = dynamic_cast<const TamselDialog*>(it->frame))
+            {
+                dialog.serial = tamsel->serial();
+                dialog.comingUp = !tamsel->isUp();
+            }
+            else
+            {
+                // Not one of the game's own: told apart by its address alone.
+                dialog.serial = reinterpret_cast<uintptr_t>(it->frame);
+            }
+            return dialog;
+        }
+    }
+    if (mOverlayDialog)
+    {
+        TDScreen dialog;
+        dialog.serial = mOverlayDialog->serial();
+        dialog.showing = mOverlayDialog->showing();
+        dialog.state = state;
+        dialog.comingUp = mOverlayDialog->comingUp();
+        return dialog;
+    }
+    return mMap ? mMap->boardScreen() : TDScreen();
+}
+
+bool GameWindow::screenTakesPresses() const
+{
+    return !mMap || mMap->mPress.takesPresses(screenUnderPointer());
+}
+
+bool GameWindow::admitPress()
+{
+    return !mMap || mMap->mPress.press(screenUnderPointer());
+}
+
+bool GameWindow::admitRelease()
+{
+    if (!mMap)
+        return true;
+    if (mMap->mPress.release(screenUnderPointer()) != TDPointerPress::Release::Nothing)
+        return true;
+    mMap->onReleaseSpent();
+    return false;
 }
 
 VNResultEnum GameWindow::Update(float dt)
 {
-    // A dialog above the board has gone: the screen it covered comes back under a pointer that may be in
-    // the middle of a double-click on the dialog's button.
-    const bool covered = coveredByDialog();
-    if (mCoveredByDialog && !covered)
-    {
-        if (mOverlayDialog)
-            mOverlayDialog->holdPresses();
-        else if (mMap)
-            mMap->pointerScreen().holdPresses();
-    }
-    mCoveredByDialog = covered;
     updateOverlay(mOverlayDialog, dt);
     updateOverlay(mLevelBanner, dt);
-    if (mMap)
-        mMap->update(dt);
+    if (!mMap)
+        return VN_OK;
+    mMap->update(dt);
+    // The screen the frame leaves under the pointer: a new one takes no press for a moment, whatever brought
+    // it (a window joining the HUD or closing over another, a dialog coming or going).
+    mMap->mPress.advance(dt);
+    mMap->mPress.observe(screenUnderPointer());
     return VN_OK;
 }
 
@@ -236,12 +278,7 @@ VNResultEnum GameWindow::OnWidgetMouseDown(const math::Point3& point, int32_t bu
     const int y = truncated(point.y);
     if (mOverlayDialog)
     {
-        // The overlay dialog's presses are told apart like the screens' (TDPointerPress).
-        const bool open = mOverlayDialog->takesPresses();
-        if (mMap)
-            mMap->mPress.begin(mOverlayDialog->serial(), mMap->mState, open);
-        if (open)
-            mOverlayDialog->mouseDown(x, y);
+        mOverlayDialog->mouseDown(x, y);
         mOverlayDialog->mouseMove(x, y);
     }
     else if (mMap)
@@ -257,7 +294,7 @@ VNResultEnum GameWindow::OnWidgetMouseUp(const math::Point3& point, int32_t)
     const int y = truncated(point.y);
     if (mOverlayDialog)
     {
-        if (!mMap || mMap->mPress.release(mOverlayDialog->serial(), mMap->mState))
+        if (!mMap || mMap->mPress.released() == TDPointerPress::Release::Screen)
             mOverlayDialog->mouseUp(x, y);
     }
     else if (mMap)

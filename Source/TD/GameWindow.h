@@ -3,6 +3,7 @@
 #include "Core/Render/BMFont.h"
 #include "Core/Resource/CountedHandle.h"
 #include "Core/Widget/Frame.h"
+#include "Source/TD/HUD/TDPointerPress.h"
 #include "Source/TD/HUD/TDScreenContext.h"
 
 class HUDWindow;
@@ -64,9 +65,14 @@ public:
     int mCursorX = 0;
     int mCursorY = 0;
 
-private:
-    // Whether a dialog lies above the board in the frame manager's modal tier.
-    bool coveredByDialog() const;
-    // As it was in the last update.
-    bool mCoveredByDialog = false;
+    // The pointer's gate (the map's TDPointerPress), which the game's application asks about every press
+    // and release before any frame hears of it. The screen now under the pointer: the top dialog above the
+    // board, else the overlay dialog, else the map's top window or the HUD.
+    TDScreen screenUnderPointer() const;
+    // Whether a press now would reach that screen.
+    bool screenTakesPresses() const;
+    // A press: whether it goes on to the frames (a spent one does not).
+    bool admitPress();
+    // A release: whether it goes on to the frames; the map's screen drops the hover a spent one left.
+    bool admitRelease();
 };

@@ -114,9 +114,6 @@ HUD::~HUD()
 void HUD::update(float dt)
 {
     HUDWindow::update(dt);
-    advancePressHold(dt);
-    for (HUDWindow* window : mWindows)
-        window->advancePressHold(dt);
     mSpellCursor->advance(dt);
     for (HUDSpellButton* button : mSpellButtons)
         button->update(dt);
@@ -136,8 +133,6 @@ void HUD::update(float dt)
     }
     mWindows.swap(mStaying);
     mStaying.clear();
-    for (HUDWindow* window : mPending)
-        window->holdPresses();
     mWindows.insert(mWindows.end(), mPending.begin(), mPending.end());
     mPending.clear();
 }

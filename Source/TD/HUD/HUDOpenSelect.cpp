@@ -24,7 +24,6 @@ void putInOverlaySlot(HUDWindow* dialog)
         return;
     }
     delete board->mOverlayDialog;
-    dialog->holdPresses();
     board->mOverlayDialog = dialog;
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "Core/Render/Graphics.h"
 #include "Source/TD/Data/SoundTags.h"
 #include "Source/TD/Data/TDUtil.h"
+#include "Source/TD/HUD/TDPointerPress.h"
 #include "Source/TD/HUD/TDScreenContext.h"
 #include "Source/TD/Sprites/TDButtonFrame.h"
 #include "Source/TD/Sprites/TDLayoutHelpers.h"
@@ -30,18 +31,7 @@ bool holds(const math::Rect& rect, int x, int y)
 
 } // namespace
 
-HUDWindow::HUDWindow() : mFont(boardFont(TDBoardFont::Main42_3))
-{
-    // Windows live on the main thread only.
-    static uint64_t made = 0;
-    mSerial = ++made;
-}
-
-void HUDWindow::advancePressHold(float dt)
-{
-    if (mPressHold > 0.0f)
-        mPressHold -= std::min(dt, kPressHoldFrameMax);
-}
+HUDWindow::HUDWindow() : mFont(boardFont(TDBoardFont::Main42_3)), mSerial(newScreenSerial()) {}
 
 HUDWindow::HUDWindow(const std::wstring& layoutName) : HUDWindow()
 {

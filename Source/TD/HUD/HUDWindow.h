@@ -122,27 +122,21 @@ public:
     // Free for a subclass's own animation.
     int32_t mPhase = 0;
 
-    // How long a window takes no press once it has come up, or once it has put something new where the
-    // player just pressed: the second click of a double-click would otherwise act on what the first one
-    // brought.
-    static constexpr float kPressHold = 0.2f;
-    // The most of that moment one frame may use up: a frame that follows a stall of the machine must not
-    // end the moment in which it began, so a double-click handled in two slow frames still acts once.
-    static constexpr float kPressHoldFrameMax = 0.1f;
-    // Starts that moment: the HUD when the window joins its stack, the board for its overlay dialog, a
-    // screen when it shows its next item or offer in place of the one pressed.
-    void holdPresses() { mPressHold = kPressHold; }
-    bool takesPresses() const { return mPressHold <= 0.0f; }
-    // Run by the window's owner every frame with the frame time (at most kPressHoldFrameMax of it counts).
-    void advancePressHold(float dt);
+    // Not there for a click yet (a window that grows in); the pointer's gate holds the screen until it is
+    // up (TDPointerPress).
+    virtual bool comingUp() const { return false; }
+    // The window puts something new where the player just pressed (its next logo, item or offer): for the
+    // pointer it is a new screen, which takes no press for a moment.
+    void showAnew() { ++mShowing; }
+    uint32_t showing() const { return mShowing; }
     // Tells windows apart for a press that began on one: unique for the process, never reused.
     uint64_t serial() const { return mSerial; }
 
 private:
     // What load was given, for the log.
     std::wstring mLayoutName;
-    float mPressHold = 0.0f;
     uint64_t mSerial = 0;
+    uint32_t mShowing = 0;
     // Button names already reported missing, so a lookup repeated every frame logs once.
     std::set<std::wstring> mReportedMissing;
 };

@@ -224,15 +224,17 @@ public:
     // The lane tables for this level's waves, from the route cache when it is sound.
     void preparePaths();
 
-    // Input (screen points). The presses and releases reach the HUD and the tutorial; the commands on the
-    // map come with the map's input.
+    // Input (screen points), as the board's pointer gate lets it through (mPress). The presses and releases
+    // reach the HUD and the tutorial; the commands on the map come with the map's input.
     void onClick(int x, int y);
     void onMouseUp(int x, int y);
+    // A release the gate spent: the screen under the pointer forgets the hover the click left.
+    void onReleaseSpent();
     // What a press on the board reaches: the top window, or the HUD itself when no window is up.
     HUDWindow& pointerScreen() const;
-    // Whether a press now would reach that screen: no screen is about to join the HUD and the one up has
-    // not just come up.
-    bool pointerScreenTakesPresses() const;
+    // That screen for the pointer's gate, in the map's state; coming up while a window waits to join the HUD,
+    // while the top window grows in and while a level loads.
+    TDScreen boardScreen() const;
     void onMouseMove(int x, int y);
     void onMouseWheel(int wheel);
     // The release's answer c of the HUD, dispatched by state (the release table); each returns true when its
@@ -341,7 +343,8 @@ public:
     std::unique_ptr<TDUpgradeList> mUpgrades;
     // The spell button waiting for a target, or null; not owned.
     HUDSpellButton* mArmedSpell = nullptr;
-    // The press now down: the screen it began on and whether something took it (TDMapInput.cpp).
+    // The pointer's gate: the hold of a screen that has just come up, and the press now down (the screen it
+    // began on, whether something took it). The board hands it every press and release.
     TDPointerPress mPress;
     int mState = kStateConstructed;
     int mLevel = 0;

@@ -1,9 +1,9 @@
 // The pointer on the map. A press calls the next wave early, selects a unit or chooses in the open context
 // menu; a release in play casts the aimed spell, acts on the HUD's buttons, arms a spell, or opens the
-// context menu of a build spot or a tower (in place of the menu open elsewhere). A click acts once, on the
-// screen it was pressed on: a press that something took (a ring item, a wave marker, a skipped logo), or that
-// began on a screen that has gone since, leaves its release nothing to act on. The release rows of the other
-// states live with their screens.
+// context menu of a build spot or a tower (in place of the menu open elsewhere). Only the presses and
+// releases the board's pointer gate lets through arrive here (TDPointerPress): a press that something takes
+// (a ring item, a wave marker, a skipped logo) says so to the gate, which then keeps its release from acting.
+// The release rows of the other states live with their screens.
 #include "Source/TD/Map/TDMap.h"
 
 #include "Core/Particles/ParticleEmitter.h"
@@ -51,27 +51,29 @@ HUDWindow& TDMap::pointerScreen() const
     return top ? *top : *mHud;
 }
 
-bool TDMap::pointerScreenTakesPresses() const
+TDScreen TDMap::boardScreen() const
 {
-    return !mHud->hasQueuedWindow() && pointerScreen().takesPresses();
+    const HUDWindow& screen = pointerScreen();
+    TDScreen answer;
+    answer.serial = screen.serial();
+    answer.showing = screen.showing();
+    answer.state = mState;
+    // A screen its opener has asked for is not up yet, nor is anything while a level loads.
+    answer.comingUp = screen.comingUp() || mHud->hasQueuedWindow() || mLoadRequest != 0;
+    return answer;
 }
 
 void TDMap::onClick(int x, int y)
 {
     mHud->mouseMove(x, y);
-    // A screen that its opener has asked for but that is not up yet, or one that has just come up, is not
-    // pressed by the rest of the click that brought it: the press is spent without acting.
-    const bool open = pointerScreenTakesPresses();
-    mPress.begin(pointerScreen().serial(), mState, open);
     TDTutorial* tutorial = TDTutorial::Instance();
-    if (!open)
+    tutorial->mouseMove(x, y);
+    // A press on the tutorial's own button is its own: the release decides whether it acts.
+    if (tutorial->skipButtonAt(x, y))
     {
-        tutorial->mouseMove(x, y);
+        mPress.giveToTutorial();
         return;
     }
-    // A press on the tutorial's own button is its own: the release decides whether it acts.
-    if (tutorial->onPress(x, y))
-        return;
     if (mState == kStatePlaying)
     {
         const int mx = truncToInt((static_cast<float>(x) - mViewOffsetX) / mViewScale);
@@ -110,20 +112,26 @@ void TDMap::onClick(int x, int y)
     mHud->mouseDown(x, y);
 }
 
+void TDMap::onReleaseSpent()
+{
+    // The screen now under the pointer takes no part of the click.
+    mHud->mouseMove(-1, -1);
+}
+
 void TDMap::onMouseUp(int x, int y)
 {
-    if (!mPress.release(pointerScreen().serial(), mState))
+    if (mPress.released() == TDPointerPress::Release::Nothing)
     {
-        // The click is spent, or its press began on a screen that has gone since: the screen now under the
-        // pointer takes no part of it.
-        mHud->mouseMove(-1, -1);
+        onReleaseSpent();
         return;
     }
     const float mapX = (static_cast<float>(x) - mViewOffsetX) / mViewScale;
     const float mapY = (static_cast<float>(y) - mViewOffsetY) / mViewScale;
     bool skipTail = false;
     // A click on the tutorial's own button is the tutorial's alone: nothing under the button acts.
-    const bool tutorialButton = TDTutorial::Instance()->onRelease(x, y);
+    const bool tutorialButton = mPress.released() == TDPointerPress::Release::Tutorial;
+    if (tutorialButton)
+        TDTutorial::Instance()->mouseUp(x, y);
     switch (tutorialButton ? kStateConstructed : mState)
     {
     case kStatePlaying:

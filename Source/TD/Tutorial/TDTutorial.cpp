@@ -158,20 +158,9 @@ void TDTutorial::onEvent(const std::wstring& name)
         step->onEvent(name, *this);
 }
 
-bool TDTutorial::onPress(int x, int y)
+bool TDTutorial::skipButtonAt(int x, int y) const
 {
-    mouseMove(x, y);
-    mSkipPressed = mShown && mEnabled && mSkipButton && mSkipButton->hitTest(x, y);
-    return mSkipPressed;
-}
-
-bool TDTutorial::onRelease(int x, int y)
-{
-    const bool pressed = mSkipPressed;
-    mSkipPressed = false;
-    if (pressed)
-        mouseUp(x, y);
-    return pressed;
+    return mShown && mEnabled && mSkipButton && mSkipButton->hitTest(x, y);
 }
 
 void TDTutorial::mouseMove(int x, int y)

@@ -46,11 +46,10 @@ public:
 
     // A game event, given to every step in file order; nothing while the tutorial is off.
     void onEvent(const std::wstring& name);
-    // The pointer, for the skip button while a step is shown: a press and a move test the hover. A press on
-    // the button is the tutorial's (true), and so is the release that ends it (true), which clicks the
-    // button when it is still over it; every other press and release answers false.
-    bool onPress(int x, int y);
-    bool onRelease(int x, int y);
+    // The pointer, for the skip button while a step is shown: a move tests the hover, and a press there is
+    // the tutorial's (the map hands it to the tutorial in the pointer's gate, TDPointerPress); the release
+    // of such a press clicks the button when it is still over it.
+    bool skipButtonAt(int x, int y) const;
     void mouseMove(int x, int y);
     void mouseUp(int x, int y);
     // The skip button's hover zoom (unscaled time).
@@ -123,5 +122,4 @@ private:
     std::unique_ptr<TDFrameEntry> mSkipNormal;
     std::unique_ptr<TutorialButton> mSkipButton;
     // The press now down began on the skip button.
-    bool mSkipPressed = false;
 };

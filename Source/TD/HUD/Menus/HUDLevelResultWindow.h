@@ -17,6 +17,9 @@ public:
 
     void update(float dt) override;
     void draw(render::Graphics* graphics) override;
+    // While it grows in: the level has only just ended under a player who may be in the middle of a click
+    // aimed at the level, and the window's buttons lie over the level's own.
+    bool comingUp() const override { return mPhase == 0; }
 
 private:
     // Sets the text of a row to its caption and the value counted so far; after a second, the next phase.

@@ -89,7 +89,7 @@ std::wstring HUDUnlockMessage::click(int x, int y)
         ++mCurrent;
         showItem(mIds[static_cast<std::size_t>(mCurrent)]);
         // The next item stands where its "ok" was pressed: a double-click must not wave it away unread.
-        holdPresses();
+        showAnew();
         return std::wstring();
     }
     return L"ok";

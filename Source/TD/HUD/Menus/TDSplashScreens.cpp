@@ -109,6 +109,6 @@ std::wstring TDSplashScreens::click(int, int)
     if (mCurrent == static_cast<int32_t>(mLogos.size()))
         return L"done";
     // A double-click skips one logo, not the next one too.
-    holdPresses();
+    showAnew();
     return std::wstring();
 }

@@ -8,10 +8,10 @@
 #include "Core/Widget/FrameManager.h"
 #include "Source/TD/Data/LocalStrings.h"
 #include "Source/TD/Data/TDUtil.h"
+#include "Source/TD/HUD/TDPointerPress.h"
 
-#include <algorithm>
 
-TamselDialog::TamselDialog()
+TamselDialog::TamselDialog() : mSerial(newScreenSerial())
 {
     (void)SetDisabled(true);
 }
@@ -26,7 +26,13 @@ VNResultEnum TamselDialog::OnShown()
     mShown = true;
     if (const VNResultEnum r = widget::Dialog::OnShown(); r != VN_OK)
         return r;
-    return enableWhenReady();
+    if (mHiding)
+        return VN_OK;
+    if (const VNResultEnum r = SetDisabled(false); r != VN_OK)
+        return r;
+    if (widget::FrameManager* manager = GetManager())
+        return manager->RefreshHover();
+    return VN_OK;
 }
 
 VNResultEnum TamselDialog::Hide(bool deleteAfterHide)
@@ -35,23 +41,6 @@ VNResultEnum TamselDialog::Hide(bool deleteAfterHide)
     if (const VNResultEnum r = SetDisabled(true); r != VN_OK)
         return r;
     return widget::Dialog::Hide(deleteAfterHide);
-}
-
-VNResultEnum TamselDialog::Update(float dt)
-{
-    mUpFor += std::min(dt, kPressHoldFrameMax);
-    return enableWhenReady();
-}
-
-VNResultEnum TamselDialog::enableWhenReady()
-{
-    if (!takesPresses() || !IsDisabled())
-        return VN_OK;
-    if (const VNResultEnum r = SetDisabled(false); r != VN_OK)
-        return r;
-    if (widget::FrameManager* manager = GetManager())
-        return manager->RefreshHover();
-    return VN_OK;
 }
 
 VNResultEnum TamselDialog::addCaption(const std::wstring& layerName, const std::wstring& textKey,

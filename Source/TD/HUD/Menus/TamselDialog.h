@@ -5,6 +5,7 @@
 #include "Core/Resource/CountedHandle.h"
 #include "Core/Widget/Dialog.h"
 
+#include <cstdint>
 #include <string>
 
 namespace layer
@@ -17,10 +18,9 @@ class FrameManager;
 }
 
 // The base of the game's widget dialogs: a dialog that builds its layout from a layered image through its
-// own helper part, places localised captions on layer rectangles, and takes no input until its show effect
-// has ended and it has been up for a moment (a dialog without an effect shows at once, under a pointer that
-// may be in the middle of the double-click that opened it), nor once its hide has started. Its controls are
-// child widgets, deleted with it.
+// own helper part and places localised captions on layer rectangles. It is disabled until its show effect has
+// ended and again once its hide has started; the board's pointer gate holds its first presses as it holds a
+// screen's (TDPointerPress). Its controls are child widgets, deleted with it.
 class TamselDialog : public widget::Dialog, public gui::GameControlHelper
 {
 public:
@@ -33,20 +33,14 @@ public:
     using gui::GameControlHelper::Init;
     using widget::Dialog::Init;
 
-    // The base, then enabled (with the hover refreshed, so a control already under the cursor lights up)
-    // once the dialog has been up for kPressHold seconds.
+    // The base, then enabled (with the hover refreshed, so a control already under the cursor lights up).
     VNResultEnum OnShown() override;
     // Disabled, then the base.
     VNResultEnum Hide(bool deleteAfterHide) override;
-    // Counts the time the dialog has been up, at most kPressHoldFrameMax a frame (the frame manager runs it
-    // every frame while it is listed).
-    VNResultEnum Update(float dt) override;
-    // As long as a screen of the board (HUDWindow::kPressHold) takes no press after it came up.
-    static constexpr float kPressHold = 0.2f;
-    // The most of it one frame counts, as for the board's screens (a stalled frame does not end it).
-    static constexpr float kPressHoldFrameMax = 0.1f;
-    // Shown, up for that long and not hiding: its controls take presses.
-    bool takesPresses() const { return mShown && !mHiding && mUpFor >= kPressHold; }
+    // Shown and not hiding: there for a click (once the pointer's gate lets one through).
+    bool isUp() const { return mShown && !mHiding; }
+    // Tells dialogs apart for a press that began on one, as HUDWindow::serial does windows.
+    uint64_t serial() const { return mSerial; }
 
     // A text layer of the key's localised text in the font, centred on the named layer's rectangle (the
     // layer itself is not drawn), letter spacing 2, on whole pixels, under the dialog's layer. 1, a log line
@@ -60,10 +54,7 @@ public:
     static VNResultEnum openModal(TamselDialog* dialog, widget::FrameManager* manager);
 
 private:
-    // Enabled when it takes presses and is still disabled.
-    VNResultEnum enableWhenReady();
-
     bool mShown = false;
     bool mHiding = false;
-    float mUpFor = 0.0f;
+    uint64_t mSerial;
 };

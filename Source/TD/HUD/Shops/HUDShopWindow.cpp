@@ -241,7 +241,7 @@ void HUDShopWindow::mouseUp(int x, int y)
             if (plate->release(x, y))
                 // The plate now offers the next step where the player pressed: one click buys one step,
                 // however quickly the next follows.
-                holdPresses();
+                showAnew();
     mScrollBar->release(static_cast<float>(x), static_cast<float>(y));
     mDragState = 0;
 }

@@ -294,6 +294,10 @@ TEST(Game, TheBoardIsTheScreensContextAndShowsItsOverlayWindowsOverEverything)
     int deleted = 0;
     auto* dialog = new CountingWindow(&deleted);
     board->mOverlayDialog = dialog;
+    // Like any screen, it takes presses once it has been up for a moment.
+    ASSERT_TRUE(harness.waitForScreen());
+    const int updates = dialog->updates;
+    const int draws = dialog->draws;
     harness.move(300.5f, 200.7f);
     harness.press(300.5f, 200.7f);
     harness.release(300.5f, 200.7f);
@@ -303,8 +307,8 @@ TEST(Game, TheBoardIsTheScreensContextAndShowsItsOverlayWindowsOverEverything)
     EXPECT_EQ(dialog->ups, 1);
     EXPECT_EQ(dialog->moves, 2) << "the move, and the move that follows the press";
     harness.step();
-    EXPECT_EQ(dialog->updates, 1);
-    EXPECT_EQ(dialog->draws, 1);
+    EXPECT_EQ(dialog->updates, updates + 1);
+    EXPECT_EQ(dialog->draws, draws + 1);
     dialog->mActive = 0;
     harness.step();
     EXPECT_EQ(board->mOverlayDialog, nullptr);

@@ -136,9 +136,6 @@ protected:
         auto* dialog = new TestDialog(&mDeleted, showAtOnce);
         EXPECT_EQ(TamselDialog::openModal(dialog, &mManager), VN_OK);
         EXPECT_EQ(mManager.Update(0.0f), VN_OK);
-        // A dialog shown at once takes presses from the end of its first moment up.
-        if (showAtOnce)
-            TickFirstMoment();
         return dialog;
     }
 
@@ -159,12 +156,6 @@ protected:
         Release(x, y);
     }
     void Tick(float dt) { EXPECT_EQ(mManager.Update(dt), VN_OK); }
-    // Frames of 1/60 s until a dialog's first moment has passed.
-    void TickFirstMoment()
-    {
-        for (float up = 0.0f; up <= TamselDialog::kPressHold; up += 1.0f / 60.0f)
-            Tick(1.0f / 60.0f);
-    }
 
     widget::FrameManager mManager;
     bool mDeleted = false;
@@ -474,9 +465,7 @@ TEST_F(TamselTest, DialogTakesNoInputUntilShownAndHighlightsTheControlUnderTheCu
     Move(140, 120);
     EXPECT_EQ(dialog->button->GetVisualState(), widget::ButtonNormal);
 
-    // The show effect ends (it has played as long as a dialog's first moment) with the cursor still on the
-    // button: it lights up at once.
-    TickFirstMoment();
+    // The show effect ends with the cursor still on the button: it lights up at once.
     EXPECT_EQ(dialog->OnShown(), VN_OK);
     EXPECT_FALSE(dialog->button->IsDisabled());
     EXPECT_EQ(dialog->button->GetVisualState(), widget::ButtonHover);

@@ -354,15 +354,8 @@ bool GameHarness::screenTakesPresses() const
 {
     if (!mGame)
         return false;
-    for (const widget::FrameEntry& entry : mGame->GetFrameManager()->GetFrames())
-        if (const auto* dialog = dynamic_cast<const TamselDialog*>(entry.frame))
-            if (entry.tier == widget::FrameTierModal && !dialog->takesPresses())
-                return false;
     const GameWindow* board = mGame->GetGameWindow();
-    if (board && board->mOverlayDialog)
-        return board->mOverlayDialog->takesPresses();
-    const TDMap* played = map();
-    return played == nullptr || played->pointerScreenTakesPresses();
+    return board == nullptr || board->screenTakesPresses();
 }
 
 bool GameHarness::waitForScreen()

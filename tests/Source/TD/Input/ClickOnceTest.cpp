@@ -14,6 +14,7 @@
 #include "Source/TD/HUD/Controls/TutorialButton.h"
 #include "Source/TD/HUD/HUD.h"
 #include "Source/TD/HUD/Menus/HUDIngameMenu.h"
+#include "Source/TD/HUD/Menus/HUDLevelResultWindow.h"
 #include "Source/TD/HUD/Menus/HUDMainMenu.h"
 #include "Source/TD/HUD/Menus/HUDModalDialog.h"
 #include "Source/TD/HUD/Menus/HUDModalInput.h"
@@ -33,8 +34,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -203,7 +206,8 @@ struct MarkerOverSpot
 
     bool start()
     {
-        if (!harness.start())
+        // The level takes clicks once it has been up for a moment; the marker is due ten seconds after.
+        if (!harness.start() || !harness.waitForScreen())
             return false;
         TDMap& map = *harness.map();
         TDWaveCallMarkers& markers = *map.mWaveCallMarkers;
@@ -316,6 +320,122 @@ TEST(ClickOnce, ADialogAndTheScreenItUncoversTakeNoClickInTheirFirstMoment)
     EXPECT_NE(dynamic_cast<HUDIngameMenu*>(map.mHud->topWindow()), nullptr);
     harness.click(kMenuX, kResumeY);
     EXPECT_EQ(map.mState, kStatePlaying) << "a moment later the menu takes the click";
+}
+
+// Where the result window of level 1-1 has its level-select button ("menu"), from a look at the window in a
+// game of its own.
+math::Point2 resultMenuButton()
+{
+    GameHarness look;
+    if (!look.start())
+        return math::Point2(-1.0f, -1.0f);
+    look.map()->levelWon();
+    look.step();
+    return look.buttonCentre(L"menu");
+}
+
+// Level 1-1 at its end: the result window comes up over the frozen level, its level-select button over the
+// spell bar, where a player's hand may be in the middle of a click.
+struct LevelEnd
+{
+    explicit LevelEnd(math::Point2 button) : menu(button) {}
+
+    bool start() { return menu.x >= 0.0f && harness.start(); }
+    TDMap& map() { return *harness.map(); }
+    bool showsResult() { return dynamic_cast<HUDLevelResultWindow*>(map().mHud->topWindow()) != nullptr; }
+
+    math::Point2 menu;
+    GameHarness harness;
+};
+
+TEST(ClickOnce, AClickAsTheLevelEndsLeavesTheResultWindowUpForThePlayerToSee)
+{
+    const math::Point2 menu = resultMenuButton();
+    // The button lies over a spell's place on the bar: the click was aimed at a spell.
+    {
+        LevelEnd level(menu);
+        ASSERT_TRUE(level.start());
+        const std::vector<TDFrameEntry*>& places = level.map().mHud->getSpellSlots();
+        EXPECT_TRUE(std::any_of(places.begin(), places.end(),
+                                [&](const TDFrameEntry* place)
+                                {
+                                    const math::Rect& r = place->mRect;
+                                    return menu.x >= r.x && menu.x <= r.x + r.width && menu.y >= r.y &&
+                                           menu.y <= r.y + r.height;
+                                }))
+            << "the level-select button is over no spell: the case no longer shows the fault";
+    }
+    // The window grows in for a quarter of a second; until it has stood for a moment at its full size no
+    // click leaves it, however the click falls (a hand's quick click, or one held over several frames).
+    for (const float after : {0.0f, 0.1f, 0.2f, 0.3f, 0.4f})
+        for (const bool held : {false, true})
+        {
+            SCOPED_TRACE("clicked " + std::to_string(after) + " s after the level's end" + (held ? ", held" : ""));
+            LevelEnd level(menu);
+            ASSERT_TRUE(level.start());
+            level.map().levelWon();
+            level.harness.step(static_cast<int>(after / GameHarness::kStep + 0.5f));
+            level.harness.move(level.menu.x, level.menu.y);
+            level.harness.press(level.menu.x, level.menu.y);
+            level.harness.step(held ? 6 : 0);
+            level.harness.release(level.menu.x, level.menu.y);
+            level.harness.step(2);
+            EXPECT_EQ(level.map().mState, kStateWon);
+            EXPECT_TRUE(level.showsResult());
+        }
+    // A click once the window stands there is the player's: the level select.
+    LevelEnd level(menu);
+    ASSERT_TRUE(level.start());
+    level.map().levelWon();
+    level.harness.step(60);
+    level.harness.click(level.menu.x, level.menu.y);
+    level.harness.step(2);
+    EXPECT_EQ(level.map().mState, kStateLevelSelect);
+}
+
+TEST(ClickOnce, APressOnOneScreenReleasedOnTheNextActsOnNeither)
+{
+    // A press on a spell, held while the level ends and its result window comes up and settles; the release
+    // over the window's level-select button is not a click on it, and the spell was not armed either.
+    LevelEnd level(resultMenuButton());
+    ASSERT_TRUE(level.start());
+    ASSERT_TRUE(level.harness.waitForScreen());
+    level.harness.move(level.menu.x, level.menu.y);
+    level.harness.press(level.menu.x, level.menu.y);
+    level.harness.step();
+    level.map().levelWon();
+    level.harness.step(60);
+    level.harness.release(level.menu.x, level.menu.y);
+    level.harness.step(2);
+    EXPECT_EQ(level.map().mState, kStateWon);
+    EXPECT_TRUE(level.showsResult());
+    EXPECT_EQ(level.map().mArmedSpell, nullptr);
+}
+
+TEST(ClickOnce, AWindowThatClosesHoldsTheScreenItUncovers)
+{
+    // A double-click on the in-game menu's Resume: the first click resumes, the second falls on the level
+    // beneath, where the next wave's marker lies under the button; it must not call the wave.
+    MarkerOverSpot level;
+    ASSERT_TRUE(level.start());
+    TDMap& map = *level.harness.map();
+    math::Rect& marker = map.mWaveCallMarkers->getMarkers()[0]->mRect;
+    marker.x = kMenuX - marker.width * 0.5f;
+    marker.y = kResumeY - marker.height * 0.5f;
+    const int money = map.mEconomy->mMoney;
+    map.openIngameMenu();
+    level.harness.step();
+    ASSERT_NE(dynamic_cast<HUDIngameMenu*>(map.mHud->topWindow()), nullptr);
+    level.harness.doubleClick(kMenuX, kResumeY);
+    level.harness.step(30);
+    EXPECT_EQ(map.mState, kStatePlaying);
+    EXPECT_EQ(map.mHud->topWindow(), nullptr);
+    EXPECT_EQ(map.mEconomy->mMoney, money) << "the wave was called early";
+    EXPECT_EQ(map.mWaveCallMarkers->getMarkers().size(), 1u);
+
+    // A moment later the level takes the click.
+    level.harness.click(kMenuX, kResumeY);
+    EXPECT_GT(map.mEconomy->mMoney, money);
 }
 
 } // namespace

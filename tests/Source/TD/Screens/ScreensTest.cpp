@@ -89,7 +89,7 @@ bool toMenu(GameHarness& harness)
         harness, [&] { return topWindow<HUDMainMenu>(harness) != nullptr; }, 400);
 }
 
-// A dialog takes input once its show effect has ended.
+// A dialog takes input once its show effect has ended and it has been up for a moment.
 template <class T>
 T* shownDialog(GameHarness& harness)
 {
@@ -99,7 +99,7 @@ T* shownDialog(GameHarness& harness)
               {
                   const std::vector<T*> open = dialogs<T>(harness);
                   shown = !open.empty() && !open.back()->IsDisabled() ? open.back() : nullptr;
-                  return shown != nullptr;
+                  return shown != nullptr && harness.screenTakesPresses();
               });
     return shown;
 }

@@ -228,7 +228,9 @@ TEST_F(Profiles, RowsShowTheNamesAndTheMarkerTheCurrentOne)
     EXPECT_TRUE(markerShown(screen, 2)) << "a new profile becomes the current one";
     EXPECT_NE(screen->findButton(L"confirm")->mVisible, 0);
 
-    // A press on a row selects that profile at once; an empty row changes nothing.
+    // A press on a row selects that profile at once (once the screen the name input uncovered takes
+    // presses again); an empty row changes nothing.
+    ASSERT_TRUE(mHarness.waitForScreen());
     const TDFrameEntry* first = screen->mTextRects.at(L"profile1");
     mHarness.move(first->mRect.x + 5, first->mRect.y + 5);
     mHarness.press(first->mRect.x + 5, first->mRect.y + 5);
