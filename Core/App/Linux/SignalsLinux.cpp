@@ -30,9 +30,17 @@ void InstallCloseSignals()
     sigemptyset(&action.sa_mask);
     // One polite request; the default action comes back for a game that no longer answers.
     action.sa_flags = SA_RESTART | SA_RESETHAND;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+    {
+        // A signal the game was started with ignored stays ignored: whoever started it so (nohup, a shell's
+        // background job) meant the game to outlive the terminal or its Ctrl+C.
+        struct sigaction before
+        {
+        };
+        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
+        sigaction(signal, &action, nullptr);
+    }
 }
 
 void IgnoreFileSizeLimitSignal()

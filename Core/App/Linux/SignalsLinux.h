@@ -6,7 +6,8 @@ namespace app
 {
 
 // SIGTERM, SIGINT and SIGHUP (the session ending, a service manager, Ctrl+C, the terminal closed) ask the
-// game to close like the window's close button, so profiles and the log are written; a second signal ends it at once.
+// game to close like the window's close button, so profiles and the log are written; a second signal ends it
+// at once. A signal that was ignored when the game started (nohup, a background job) is left ignored.
 void InstallCloseSignals();
 
 // A file-size limit makes writes fail instead of killing the process.

@@ -361,6 +361,52 @@ TEST(ExitReason, TheFirstWayOutTakenIsTheLogsClosingStatement)
     }
 }
 
+// A close signal the process was started with ignored (nohup, a background job) stays ignored; the others
+// become close requests. Each case in a process of its own (dispositions are the process's).
+TEST(CloseSignals, ASignalIgnoredAtStartStaysIgnored)
+{
+    struct Case
+    {
+        const char* what;
+        int ignored; // ignored before the handlers are installed, 0 for none
+        int raised;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"nohup, then SIGHUP", SIGHUP, SIGHUP, false},
+        {"a background job, then SIGINT", SIGINT, SIGINT, false},
+        {"SIGTERM ignored, then SIGTERM", SIGTERM, SIGTERM, false},
+        {"nohup, then SIGTERM", SIGHUP, SIGTERM, true},
+        {"started plainly, then SIGHUP", 0, SIGHUP, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            if (c.ignored != 0)
+                std::signal(c.ignored, SIG_IGN);
+            app::InstallCloseSignals();
+            raise(c.raised);
+            if (app::TakeCloseSignal() != c.taken)
+                _exit(10);
+            struct sigaction now
+            {
+            };
+            // Still ignored for whoever looks later (SDL installs its own handlers only over the default).
+            if (!c.taken && (sigaction(c.raised, nullptr, &now) != 0 || now.sa_handler != SIG_IGN))
+                _exit(11);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+}
+
 // A singleton made before the application that the application depends on: teardown must take
 // the application first all the same.
 class Witness : public base::Singletone<Witness>

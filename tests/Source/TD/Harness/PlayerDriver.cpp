@@ -253,6 +253,9 @@ std::string PlayerDriver::start(std::chrono::milliseconds timeout)
         setenv("DISPLAY", mDisplayName.c_str(), 1);
         setenv("XDG_DATA_HOME", xdg.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // An ignored signal stays ignored across exec; a handled one would not.
+        for (const int signal : mOptions.ignoredSignals)
+            std::signal(signal, SIG_IGN);
         const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         if (fd >= 0)
         {

@@ -78,6 +78,8 @@ public:
         int screenHeight = 768;
         // A window manager run on the display before the game starts ("openbox"); a bare server when empty.
         std::string windowManager;
+        // Signals the game is started with ignored, as nohup or a shell's background job starts it.
+        std::vector<int> ignoredSignals;
 
         // A game on the generated demo data in folder, on a screen of the given size; failed waits keep
         // their grab in shotFolder.
@@ -86,6 +88,8 @@ public:
     };
 
     explicit PlayerDriver(Options options);
+    // The game will be started with the signal ignored (before start()).
+    void ignoreSignalAtStart(int signal) { mOptions.ignoredSignals.push_back(signal); }
     // Ends the game and the display if they still run.
     ~PlayerDriver();
     PlayerDriver(const PlayerDriver&) = delete;

@@ -85,3 +85,49 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, GameEndExe, ::testing::ValuesIn(kWaysOut),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace
+{
+// A signal the game was started with ignored stays ignored: started by nohup (SIGHUP) or as a shell's
+// background job (SIGINT), the game outlives its terminal and its Ctrl+C, and still ends as the player asks.
+struct IgnoredAtStart
+{
+    const char* name;
+    int signal;
+};
+
+void PrintTo(const IgnoredAtStart& ignored, std::ostream* out)
+{
+    *out << ignored.name;
+}
+
+class GameStartedIgnoringExe : public tdtest::ExeTest<::testing::TestWithParam<IgnoredAtStart>>
+{
+protected:
+    GameStartedIgnoringExe() : ExeTest("game-ignoring") {}
+};
+
+TEST_P(GameStartedIgnoringExe, KeepsTheSignalIgnoredAndEndsWhenThePlayerQuits)
+{
+    MakePlayer(1366, 768);
+    player->ignoreSignalAtStart(GetParam().signal);
+    ASSERT_EQ(player->start(), "");
+    ASSERT_NO_FATAL_FAILURE(ClickToMainMenu("game_ignoring_failed_menu"));
+    player->sendSignal(GetParam().signal);
+    // A game that took the signal ends within a frame or two.
+    EXPECT_EQ(player->waitExit(3s), -1) << "the game ended on the ignored signal\n" << player->log();
+    ASSERT_TRUE(player->running());
+    player->click(player->layer(kMenu, "button/b1_cloze/pos"));
+    EXPECT_EQ(player->waitExit(), 0) << player->output();
+    const std::string log = player->log();
+    const std::string last = "<div class=\"\">The game ends: the player chose Quit.\n</div></body></html>";
+    ASSERT_GE(log.size(), last.size()) << log;
+    EXPECT_EQ(log.substr(log.size() - last.size()), last) << log;
+    EXPECT_EQ(log.find("received the signal"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, GameStartedIgnoringExe,
+                         ::testing::Values(IgnoredAtStart{"Nohup", SIGHUP},
+                                           IgnoredAtStart{"Background", SIGINT}),
+                         [](const auto& info) { return std::string(info.param.name); });
+} // namespace
