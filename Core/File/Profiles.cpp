@@ -182,7 +182,9 @@ bool Profiles::KeepDamagedFile()
         mDamagedInPlace = false;
         return true;
     }
-    Log(L"The profiles file '%s' cannot be read and cannot be moved aside; it is not saved over.\n", path);
+    if (mSaidFailures.First(L"cannot be moved aside"))
+        Log(L"The profiles file '%s' cannot be read and cannot be moved aside; it is not saved over.\n",
+            path);
     return false;
 }
 
@@ -206,10 +208,14 @@ int Profiles::Save()
         const int cause = errno;
         mSaveError = base::ToWide(cause != 0 ? std::strerror(cause) : "the file could not be written",
                                   base::kEncodingUtf8);
-        Log(L"Saving the profiles to '%s' failed (%s); the previous file is unchanged.\n", path, mSaveError);
+        if (mSaidFailures.First(mSaveError))
+            Log(L"Saving the profiles to '%s' failed (%s); the previous file is unchanged.\n", path,
+                mSaveError);
         return kCannotWrite;
     }
     mSaveError.clear();
+    // A failure after this one is news again.
+    mSaidFailures.Clear();
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Base/SaidOnce.h"
 #include "Core/Base/Singleton.h"
 
 #include <string>
@@ -71,5 +72,7 @@ private:
 
     // An unreadable file that could not be moved aside yet: Save must not write over it.
     bool mDamagedInPlace = false;
+    // Why saves failed, said once each until a save works again (a full disk fails every save of a session).
+    base::SaidOnce<> mSaidFailures;
 };
 } // namespace file

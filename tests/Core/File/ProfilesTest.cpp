@@ -8,7 +8,9 @@
 
 #include <tinyxml2.h>
 
+#include <cerrno>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -223,6 +225,60 @@ TEST_F(ProfilesTest, SaveFailingAtAnyStepLeavesTheOldFileWhole)
     tinyxml2::XMLDocument saved;
     ASSERT_EQ(saved.Parse(ReadProfiles().c_str()), tinyxml2::XML_SUCCESS);
     EXPECT_STREQ(saved.FirstChildElement("Profiles")->Attribute("currentProfile"), "Newcomer");
+}
+
+// A full disk: every write stops part way with ENOSPC.
+bool DiskFull(const char* step)
+{
+    if (std::string(step) != "write")
+        return false;
+    errno = ENOSPC;
+    return true;
+}
+
+// The game saves at every change: on a full disk each save fails the same way. The log says it once, until
+// a save works again; a failure after that is news and said again.
+TEST_F(ProfilesTest, ASaveFailingTheSameWayIsSaidOnceUntilASaveWorks)
+{
+    WriteProfiles(kAnnaBen);
+    auto store = LoadStore();
+    LogCapture::Reset();
+    const std::wstring line = L"Saving the profiles to '" + (mUser / "profiles.xml").wstring() +
+                              L"' failed (No space left on device); the previous file is unchanged.\n";
+    file::SetAtomicFaultHook(DiskFull);
+    for (int attempt = 0; attempt < 12; ++attempt)
+        EXPECT_NE(store->Save(), 0);
+    EXPECT_EQ(LogCapture::CountLines(L"Saving the profiles"), 1)
+        << std::string(LogCapture::Text().begin(), LogCapture::Text().end());
+    EXPECT_EQ(LogCapture::CountLines(line), 1);
+    EXPECT_EQ(store->mSaveError, L"No space left on device") << "the player's message box still learns why";
+
+    file::SetAtomicFaultHook(nullptr);
+    ASSERT_EQ(store->Save(), 0);
+    file::SetAtomicFaultHook(DiskFull);
+    for (int attempt = 0; attempt < 3; ++attempt)
+        EXPECT_NE(store->Save(), 0);
+    file::SetAtomicFaultHook(nullptr);
+    EXPECT_EQ(LogCapture::CountLines(line), 2);
+    file::Profiles::mNoSaveAtExit = true;
+}
+
+// A damaged file that cannot be moved aside is never saved over; every save says why only once.
+TEST_F(ProfilesTest, ADamagedFileThatCannotBeMovedAsideIsSaidOnce)
+{
+    WriteProfiles("<Profiles");
+    // Every name it could be kept under is taken.
+    WriteBytes(mUser / "profiles.xml.bad", "older");
+    for (int i = 2; i < 1000; ++i)
+        WriteBytes(mUser / ("profiles.xml.bad" + std::to_string(i)), "older");
+    LogCapture::Reset();
+    auto store = LoadStore();
+    for (int attempt = 0; attempt < 5; ++attempt)
+        EXPECT_NE(store->Save(), 0);
+    EXPECT_EQ(LogCapture::CountLines(L"cannot be read and cannot be moved aside"), 1)
+        << std::string(LogCapture::Text().begin(), LogCapture::Text().end());
+    EXPECT_EQ(ReadProfiles(), "<Profiles");
+    file::Profiles::mNoSaveAtExit = true;
 }
 
 TEST_F(ProfilesTest, SaveIntoAMissingFolderFailsWithoutChangingTheDocument)
