@@ -3,17 +3,31 @@
 #include "Core/Base/Stream.h"
 #include "Core/File/FileManager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
 
 namespace
 {
-// Reads the file found under name into text; false when it is missing or cannot be read whole.
-bool ReadFound(const std::wstring& name, std::string& text)
+// Reads the file found under name into text; false when it is missing, larger than maxSize or cannot be read
+// whole.
+bool ReadFound(const std::wstring& name, std::string& text, unsigned maxSize = file::kMaxWholeFileSize,
+               bool* tooLarge = nullptr)
 {
     std::unique_ptr<file::FileInfo> info(file::FileManager::Instance()->FindFile(name));
-    return info && file::ReadWholeFile(*info, text);
+    return info && file::ReadWholeFile(*info, text, maxSize, tooLarge);
+}
+
+std::string WithoutByteOrderMark(std::string text, bool* hadByteOrderMark)
+{
+    if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0)
+    {
+        if (hadByteOrderMark)
+            *hadByteOrderMark = true;
+        text.erase(0, 3);
+    }
+    return text;
 }
 
 std::string UpToNul(std::string text)
@@ -27,14 +41,22 @@ std::string UpToNul(std::string text)
 
 namespace file
 {
-bool ReadWholeFile(const FileInfo& info, std::string& text)
+bool ReadWholeFile(const FileInfo& info, std::string& text, unsigned maxSize, bool* tooLarge)
 {
+    if (tooLarge)
+        *tooLarge = false;
     std::unique_ptr<base::Stream> stream(info.OpenStream());
     if (!stream)
         return false;
+    // A loose file's size comes from the file system and a packed one's from the pack's index: neither
+    // reads a byte of it.
     const unsigned n = stream->Size();
-    if (n > kMaxWholeFileSize)
+    if (n > std::min(maxSize, kMaxWholeFileSize))
+    {
+        if (tooLarge)
+            *tooLarge = true;
         return false;
+    }
     std::string buffer;
     try
     {
@@ -68,12 +90,16 @@ std::string ReadTextFile(const std::wstring& path, bool* hadByteOrderMark)
     std::string text;
     if (!ReadFound(path, text))
         return std::string();
-    if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0)
-    {
-        if (hadByteOrderMark)
-            *hadByteOrderMark = true;
-        text.erase(0, 3);
-    }
-    return UpToNul(std::move(text));
+    return UpToNul(WithoutByteOrderMark(std::move(text), hadByteOrderMark));
+}
+
+std::string ReadTextFileAtMost(const std::wstring& path, unsigned maxSize, bool* tooLarge)
+{
+    if (tooLarge)
+        *tooLarge = false;
+    std::string text;
+    if (!ReadFound(path, text, maxSize, tooLarge))
+        return std::string();
+    return UpToNul(WithoutByteOrderMark(std::move(text), nullptr));
 }
 } // namespace base

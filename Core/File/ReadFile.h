@@ -9,9 +9,11 @@ class FileInfo;
 // Largest file read whole into memory; a bigger one is treated as damaged rather than allocated.
 inline constexpr unsigned kMaxWholeFileSize = 1u << 30;
 
-// Every byte of the found file's stream into text; false when it cannot be opened, is larger than
-// kMaxWholeFileSize, or a read falls short (a short read is a failure, never a shorter text).
-bool ReadWholeFile(const FileInfo& info, std::string& text);
+// Every byte of the found file's stream into text; false when it cannot be opened, is larger than maxSize
+// (judged by the size its container gives, before anything is read), or a read falls short (a short read is a
+// failure, never a shorter text). *tooLarge, when given, tells the size apart from the other failures.
+bool ReadWholeFile(const FileInfo& info, std::string& text, unsigned maxSize = kMaxWholeFileSize,
+                   bool* tooLarge = nullptr);
 
 // The whole file found through the file manager (packs first), up to its first NUL byte; empty on any
 // failure.
@@ -23,4 +25,7 @@ namespace base
 // As file::ReadFileToString, and a leading UTF-8 byte-order mark is dropped (*hadByteOrderMark tells).
 // Lives with the file layer because it reads through the file manager's mounts.
 std::string ReadTextFile(const std::wstring& path, bool* hadByteOrderMark = nullptr);
+// As ReadTextFile, for a file that may hold at most maxSize bytes: a larger one, loose or packed, is refused
+// by its size before any of it is read, reads as empty, and *tooLarge tells.
+std::string ReadTextFileAtMost(const std::wstring& path, unsigned maxSize, bool* tooLarge);
 } // namespace base

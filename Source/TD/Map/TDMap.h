@@ -423,6 +423,8 @@ private:
     void leaveTopWindowFor(void (HUD::*opener)());
     // The parse's parts.
     std::string readLevelDocument(const std::wstring& path);
+    // The level file is larger than kMaxLevelBytes: one log line naming the limit, and the level's fault.
+    void refuseLevelFileSize(const std::wstring& path);
     // Why the level document is larger than a level may be, with one log line naming the limit; empty when
     // it is within every limit.
     std::wstring checkLevelSize(const tinyxml2::XMLElement& root);

@@ -8,6 +8,7 @@
 #include "Core/Base/TextFormat.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
+#include "Core/File/ReadFile.h"
 #include "Core/Render/Image.h"
 #include "Framework/GameApplication.h"
 #include "Source/TD/Data/TDEconomy.h"
@@ -119,12 +120,26 @@ void TDMap::clearLevelContainers()
         mPopups->clear();
 }
 
+void TDMap::refuseLevelFileSize(const std::wstring& path)
+{
+    const std::wstring limit = std::to_wstring(kMaxLevelBytes >> 20) + L" MB";
+    logDataProblem(path, L"larger than the " + limit + L" a level file may have; the level cannot be played");
+    mLevelFault = L"its file is larger than " + limit;
+}
+
 std::string TDMap::readLevelDocument(const std::wstring& path)
 {
-    std::string text = readGameTextFile(path, true);
+    // Refused by the size its folder or pack gives, before a byte is read: a damaged file may be gigabytes.
+    bool tooLarge = false;
+    std::string text = base::ReadTextFileAtMost(path, static_cast<unsigned>(kMaxLevelBytes), &tooLarge);
+    if (tooLarge)
+    {
+        refuseLevelFileSize(path);
+        return std::string();
+    }
     const bool exists = file::FileManager::Instance()->Exists(path);
-    if (text.empty() && exists)
-        logDataProblem(path, L"empty; the level is empty");
+    if (text.empty())
+        logDataProblem(path, exists ? L"empty; the level is empty" : L"missing");
     mLevelFault = exists ? L"its file is empty" : L"its file is missing";
     return text;
 }
@@ -156,10 +171,7 @@ void TDMap::parseLevelText(const std::wstring& path, const std::string& text)
         return;
     if (text.size() > kMaxLevelBytes)
     {
-        const std::wstring limit = std::to_wstring(kMaxLevelBytes >> 20) + L" MB";
-        logDataProblem(path,
-                       L"larger than the " + limit + L" a level file may have; the level cannot be played");
-        mLevelFault = L"its file is larger than " + limit;
+        refuseLevelFileSize(path);
         return;
     }
     tinyxml2::XMLDocument document;

@@ -3,6 +3,9 @@
 #include "Core/File/PackBuilder.h"
 #include "FileTestUtil.h"
 
+#include <fstream>
+#include <string>
+
 #include <unistd.h>
 
 namespace
@@ -73,6 +76,65 @@ TEST_F(ReadFileTest, OversizedFileIsRefusedWithoutAllocating)
     ASSERT_EQ(::truncate("huge", static_cast<off_t>(file::kMaxWholeFileSize) + 1), 0);
     EXPECT_EQ(base::ReadTextFile(L"huge"), "");
     EXPECT_EQ(file::ReadFileToString(L"huge"), "");
+}
+
+// Bytes this process has read from files so far (the kernel's count).
+long long BytesRead()
+{
+    std::ifstream io("/proc/self/io");
+    for (std::string key; io >> key;)
+    {
+        long long value = 0;
+        io >> value;
+        if (key == "rchar:")
+            return value;
+    }
+    return -1;
+}
+
+// A reader with a limit learns a file is too large from its size alone, loose or packed: nothing of it is
+// read (files larger than 4 GiB included, whose 32-bit size reads as the largest).
+TEST_F(ReadFileTest, AFileOverTheLimitIsRefusedByItsSizeUnread)
+{
+    ASSERT_GE(BytesRead(), 0) << "no /proc/self/io";
+    const unsigned limit = 1u << 20;
+    const auto sparse = [](const std::string& name, long long size)
+    {
+        WriteBytes(name, "x");
+        ASSERT_EQ(::truncate(name.c_str(), static_cast<off_t>(size)), 0);
+    };
+    WriteBytes("at.xml", std::string(limit, 'a'));
+    sparse("over.xml", limit + 1ll);
+    sparse("huge.xml", 5ll << 30);
+    sparse("src/over.xml", 8ll << 20);
+    WriteBytes("src/small.xml", "\xEF\xBB\xBF<map/>");
+    ASSERT_EQ(file::BuildPack(L"src", L"data.dat"), VN_OK);
+    file::FileManager::Instance()->mMounts[L"td/"] = L"data.dat";
+    struct Case
+    {
+        const wchar_t* path;
+        std::string text;
+        bool tooLarge;
+    };
+    const Case cases[] = {
+        {L"at.xml", std::string(limit, 'a'), false},
+        {L"over.xml", "", true},
+        {L"huge.xml", "", true},
+        // The first read through the pack opens it.
+        {L"td/small.xml", "<map/>", false},
+        {L"td/over.xml", "", true},
+        {L"missing.xml", "", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.path)));
+        bool tooLarge = !c.tooLarge;
+        const long long before = BytesRead();
+        EXPECT_EQ(base::ReadTextFileAtMost(c.path, limit, &tooLarge), c.text);
+        EXPECT_EQ(tooLarge, c.tooLarge);
+        if (c.tooLarge)
+            EXPECT_LT(BytesRead() - before, 64 * 1024) << "read";
+    }
 }
 
 // A pack cut short after it was mounted: its entries promise bytes the file no longer has, and the reader

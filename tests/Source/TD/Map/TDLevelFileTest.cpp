@@ -19,6 +19,9 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <string>
+
+#include <unistd.h>
 
 namespace
 {
@@ -305,6 +308,56 @@ TEST_F(LevelFileTest, DamagedFilesAreRefusedOrRepairedWithALogLine)
         mHarness.step(5);
         // Nothing of a refused level runs: no wave is won at once.
         EXPECT_EQ(mMap->mState, c.refused ? kStateModal : kStatePlaying);
+    }
+}
+
+// Bytes this process has read from files so far (the kernel's count).
+long long bytesRead()
+{
+    std::ifstream io("/proc/self/io");
+    for (std::string key; io >> key;)
+    {
+        long long value = 0;
+        io >> value;
+        if (key == "rchar:")
+            return value;
+    }
+    return -1;
+}
+
+// A level file larger than a level may be is refused by its size, before it is read: a damaged file of
+// gigabytes costs the start nothing, and the line says what is wrong with it.
+TEST_F(LevelFileTest, AFileOverTheSizeLimitIsRefusedBeforeItIsRead)
+{
+    ASSERT_GE(bytesRead(), 0) << "no /proc/self/io";
+    const long long limit = static_cast<long long>(TDMap::kMaxLevelBytes);
+    for (const long long size : {limit + 1, 4 * limit, 5ll << 30})
+    {
+        SCOPED_TRACE(size);
+        mHarness.loadLevel(kModeNormal, 0, 0);
+        const fs::path file = tdtest::demoDataRoot() / kLevelFile;
+        // Sparse: the file takes no room on the disk, but reads as its size.
+        std::ofstream(file, std::ios::binary) << "<map>";
+        ASSERT_EQ(::truncate(file.c_str(), static_cast<off_t>(size)), 0);
+        LogCapture::Reset();
+        const long long before = bytesRead();
+        mHarness.loadLevel(kModeNormal, kEpisode, 0);
+        // The rest of a level start reads its sheets and pictures, far less than the limit.
+        EXPECT_LT(bytesRead() - before, limit) << "the file was read";
+        EXPECT_EQ(
+            LogCapture::CountLines(L"Data file 'td/levels_normal/level_09_01.xml': larger than the 16 MB a "
+                                   L"level file may have; the level cannot be played.\n"),
+            1)
+            << LogCapture::Text();
+        EXPECT_EQ(dataProblems(), 1) << LogCapture::Text();
+        EXPECT_EQ(
+            LogCapture::CountLines(L"Level 'td/levels_normal/level_09_01.xml' cannot be played: its file "
+                                   L"is larger than 16 MB;"),
+            1)
+            << LogCapture::Text();
+        EXPECT_EQ(mMap->mState, kStateModal);
+        EXPECT_EQ(mMap->mRestoreState, kStateLevelSelect);
+        fs::remove(file);
     }
 }
 
