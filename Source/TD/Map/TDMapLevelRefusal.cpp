@@ -52,7 +52,9 @@ std::wstring TDMap::checkLevelPlayable()
         anyEntry = anyEntry || !wave->mEntries.empty();
         if (!spawn || wave->mEntries.empty())
             continue;
-        const bool walkable = !findRoute(spawn, goal).empty();
+        // Asked quietly: a level with no route at all is refused below in one line, and a cut-off spawn of a
+        // level that plays is said when its routes are prepared.
+        const bool walkable = mRoutes.isReachable(spawn, goal);
         if (!walkable)
             cutOff = cutOff ? cutOff : spawn;
         for (const TDWaveEntry* entry : wave->mEntries)

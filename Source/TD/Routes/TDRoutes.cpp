@@ -238,16 +238,16 @@ float TDRoutes::advanceOnLink(const TDLink* link, float t, float distance, float
     return getCurve(link, curve) ? advanceOnCurve(curve, t, distance, offset) : 1.0f;
 }
 
-std::vector<int> TDRoutes::findRoute(const TDPoint* from, const TDPoint* to) const
+std::vector<int> TDRoutes::routeOrWhy(const TDPoint* from, const TDPoint* to, const wchar_t** why) const
 {
     std::vector<int> route;
-    const wchar_t* why = nullptr;
+    *why = nullptr;
     if (!from || !to)
-        why = from ? L"there is no goal" : L"the start point is missing";
+        *why = from ? L"there is no goal" : L"the start point is missing";
     else if (!findPoint(from->id))
-        why = L"the start point is not part of the level";
+        *why = L"the start point is not part of the level";
     else if (from->id == to->id)
-        why = L"the start point is the goal";
+        *why = L"the start point is the goal";
     else
     {
         MapExtractor extractor;
@@ -255,8 +255,21 @@ std::vector<int> TDRoutes::findRoute(const TDPoint* from, const TDPoint* to) con
         DijkstraPathFinder finder(extractor, *this);
         route = finder.findPath(from, to);
         if (route.empty())
-            why = L"the goal cannot be reached";
+            *why = L"the goal cannot be reached";
     }
+    return route;
+}
+
+bool TDRoutes::isReachable(const TDPoint* from, const TDPoint* to) const
+{
+    const wchar_t* why = nullptr;
+    return !routeOrWhy(from, to, &why).empty();
+}
+
+std::vector<int> TDRoutes::findRoute(const TDPoint* from, const TDPoint* to) const
+{
+    const wchar_t* why = nullptr;
+    std::vector<int> route = routeOrWhy(from, to, &why);
     if (why)
     {
         const std::pair<int, int> pair(from ? from->id : INT_MIN, to ? to->id : INT_MIN);

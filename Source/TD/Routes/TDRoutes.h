@@ -97,6 +97,9 @@ public:
     // when a point is missing or unknown, the two are the same point, or the goal cannot be reached:
     // a unit given an empty route has nowhere to walk.
     std::vector<int> findRoute(const TDPoint* from, const TDPoint* to) const;
+    // Whether a route leads from one point to the other, without a word: asked before a level is played,
+    // whose refusal says why.
+    bool isReachable(const TDPoint* from, const TDPoint* to) const;
     // The links between consecutive points of a route.
     std::vector<const TDLink*> linkChain(const std::vector<int>& route) const;
 
@@ -120,6 +123,8 @@ public:
 
 private:
     void warn(const std::wstring& text) const;
+    // The route, or empty with *why saying what stops it.
+    std::vector<int> routeOrWhy(const TDPoint* from, const TDPoint* to, const wchar_t** why) const;
     // The lookups by id and by pair of ids, and every point's neighbours, rebuilt after the points or
     // links changed: searches over a large level would otherwise scan the lists for every step.
     void indexGraph() const;

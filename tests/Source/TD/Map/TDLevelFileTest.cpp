@@ -311,6 +311,54 @@ TEST_F(LevelFileTest, DamagedFilesAreRefusedOrRepairedWithALogLine)
     }
 }
 
+// A level whose goal no route reaches is refused: its file's fault is one line, and the refusal agrees with
+// it (no word of units that would leave, as if the level were played).
+TEST_F(LevelFileTest, AGoalNoRouteReachesIsOneLineBesideTheRefusal)
+{
+    struct Case
+    {
+        const char* name;
+        std::string points;
+        std::string links;
+        const wchar_t* fault;
+    };
+    const std::string spawnAndGoal = LevelText().points;
+    const Case cases[] = {
+        {"points that are not joined", spawnAndGoal, "<links><l sid=\"2\" eid=\"2\"/></links>",
+         L"no route leads from spawn point 1 to the goal, point 2"},
+        {"a goal cut off from a road",
+         "<points><p id=\"1\" x=\"-20\" y=\"100\"><a name=\"spawn\" value=\"1\"/></p>"
+         "<p id=\"2\" x=\"300\" y=\"120\"/><p id=\"3\" x=\"600\" y=\"300\"/>"
+         "<p id=\"4\" x=\"900\" y=\"500\"><a name=\"goal\" value=\"1\"/></p></points>",
+         "<links><l sid=\"1\" eid=\"2\"/><l sid=\"2\" eid=\"3\"/></links>",
+         L"no route leads from spawn point 1 to the goal, point 4"},
+        {"a spawn point that is the goal",
+         "<points><p id=\"1\" x=\"9\" y=\"9\"><a name=\"spawn\" value=\"1\"/><a name=\"goal\" "
+         "value=\"1\"/></p></points>",
+         "<links><l sid=\"1\" eid=\"1\" anchor_x=\"50\"/></links>",
+         L"no route leads from spawn point 1 to the goal, point 1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LevelText level;
+        level.points = c.points;
+        level.links = c.links;
+        const std::string text = level.text();
+        play(&text);
+        EXPECT_EQ(mMap->mState, kStateModal);
+        EXPECT_EQ(LogCapture::CountLines(c.fault), 1) << LogCapture::Text();
+        // The fault and the refusal, nothing more about the level.
+        EXPECT_EQ(LogCapture::CountLines(L"level_09_01.xml"), 2) << LogCapture::Text();
+        EXPECT_EQ(
+            LogCapture::CountLines(L"Level 'td/levels_normal/level_09_01.xml' cannot be played: no route "
+                                   L"leads from spawn point 1 to the goal;"),
+            1)
+            << LogCapture::Text();
+        EXPECT_EQ(LogCapture::CountLines(L"leave without reward"), 0) << LogCapture::Text();
+    }
+}
+
 // Bytes this process has read from files so far (the kernel's count).
 long long bytesRead()
 {
