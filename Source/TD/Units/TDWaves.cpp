@@ -132,20 +132,24 @@ void TDWaveProto::loadFromXML(const tinyxml2::XMLElement& element, const std::ws
                               TDWaveFaults* faults)
 {
     mLine = element.GetLineNum();
-    mTimeout = intAttribute(element, "timeout", 0);
-    if (mTimeout > TDWaveEntry::kLatestSpawn || mTimeout < -TDWaveEntry::kLatestSpawn)
+    mTimeout = 0;
+    // Whole seconds, read as the number written: "1e30" is no one second, and "nan" no zero.
+    if (const char* timeout = element.Attribute("timeout"))
     {
-        fault(faults, source, mLine,
-              L"wave timeout " + std::to_wstring(mTimeout) +
-                  L" is not within an hour; the wave starts at once");
-        mTimeout = 0;
-    }
-    else if (mTimeout < 0)
-    {
-        // A delay before the wave's own start is none: the wave starts when its turn comes.
-        fault(faults, source, mLine,
-              L"wave timeout " + std::to_wstring(mTimeout) + L" is negative; the wave starts at once");
-        mTimeout = 0;
+        const std::wstring written = base::ToWide(trimBlanks(timeout), base::kEncodingUtf8);
+        float seconds = 0.0f;
+        if (!readLeadingFloat(timeout, &seconds))
+            fault(faults, source, mLine,
+                  L"wave timeout \"" + written + L"\" is no number of seconds; the wave starts at once");
+        else if (std::fabs(seconds) >= static_cast<float>(TDWaveEntry::kLatestSpawn + 1))
+            fault(faults, source, mLine,
+                  L"wave timeout " + written + L" is not within an hour; the wave starts at once");
+        else if (seconds <= -1.0f)
+            // A delay before the wave's own start is none: the wave starts when its turn comes.
+            fault(faults, source, mLine,
+                  L"wave timeout " + written + L" is negative; the wave starts at once");
+        else
+            mTimeout = truncToInt(seconds);
     }
     mSpawnId = intAttribute(element, "spawn", 0);
     mWipeAward = intAttribute(element, "wipeAward", 0);
@@ -210,13 +214,20 @@ void TDWaves::load(const tinyxml2::XMLElement* waves, const std::wstring& source
         return;
     TDWaveFaults faults;
     mBaseDelay = floatAttribute(*waves, "timeout", 0.0f, source, &faults);
-    // The base delay counts in whole seconds; one beyond the int range would be no delay a player could sit
-    // through anyway, and one below 0 none at all.
+    // The base delay counts in whole seconds, added to every wave: one past an hour would hold every wave
+    // back for good, and one below 0 is none at all.
     if (mBaseDelay < 0.0f)
     {
         faults.add(waves->GetLineNum(), L"waves timeout " +
                                             base::ToWide(waves->Attribute("timeout"), base::kEncodingUtf8) +
                                             L" is negative; the waves come without it");
+        mBaseDelay = 0.0f;
+    }
+    else if (mBaseDelay >= static_cast<float>(TDWaveEntry::kLatestSpawn + 1))
+    {
+        faults.add(waves->GetLineNum(), L"waves timeout " +
+                                            base::ToWide(waves->Attribute("timeout"), base::kEncodingUtf8) +
+                                            L" is not within an hour; the waves come without it");
         mBaseDelay = 0.0f;
     }
     const int baseDelay = truncToInt(std::floor(mBaseDelay));

@@ -17,6 +17,7 @@
 #include "Source/TD/Map/TDMap.h"
 #include "Source/TD/TDTestUtil.h"
 #include "Source/TD/Tutorial/TDTutorial.h"
+#include "Source/TD/Units/TDWaves.h"
 
 #include <gtest/gtest.h>
 
@@ -405,6 +406,17 @@ const std::vector<Damage>& damages()
          L"line 26: wave timeout -12 is negative; the wave starts at once"},
         {"a negative base delay", kLevel, edit("<waves timeout=\"2\">", "<waves timeout=\"-2\">"),
          L"line 25: waves timeout -2 is negative; the waves come without it"},
+        // Whole seconds written as numbers, not read as their first digits: the wave starts at once (after
+        // the base delay of 2), and the line says why.
+        {"a wave timeout of 1e30", kLevel, edit("timeout=\"12\"", "timeout=\"1e30\""),
+         L"line 26: wave timeout 1e30 is not within an hour; the wave starts at once", false, false, nullptr,
+         [](TDMap& map) { EXPECT_EQ(map.mWaves->getWaves().at(0)->mTimeout, 2); }},
+        {"a wave timeout that is nan", kLevel, edit("timeout=\"12\"", "timeout=\"nan\""),
+         L"line 26: wave timeout \"nan\" is no number of seconds; the wave starts at once", false, false,
+         nullptr, [](TDMap& map) { EXPECT_EQ(map.mWaves->getWaves().at(0)->mTimeout, 2); }},
+        {"a base delay of 1e30", kLevel, edit("<waves timeout=\"2\">", "<waves timeout=\"1e30\">"),
+         L"line 25: waves timeout 1e30 is not within an hour; the waves come without it", false, false,
+         nullptr, [](TDMap& map) { EXPECT_EQ(map.mWaves->getWaves().at(0)->mTimeout, 12); }},
         {"a negative entry time", kLevel, edit("x=\"225\"", "x=\"-225\""),
          L"line 28: wave entry time x \"-225\" is before its wave's start; the unit comes at the wave's "
          L"start"},
