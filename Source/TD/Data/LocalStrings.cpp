@@ -1,11 +1,13 @@
 #include "Source/TD/Data/LocalStrings.h"
 
+#include "Core/Base/Stream.h"
 #include "Core/Base/StringTokenizer.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/File/FileHandle.h"
 #include "Core/File/FileManager.h"
 #include "Source/TD/Data/TDUtil.h"
 
+#include <memory>
 #include <set>
 
 LocalStrings::LocalStrings()
@@ -18,9 +20,42 @@ std::vector<base::SingletoneBase*> LocalStrings::GetDependencies()
     return {file::FileManager::Instance()};
 }
 
+namespace
+{
+// The text encoding the file's first bytes give away when it is none that reads as UTF-8 (a sheet saved as
+// "Unicode" by an editor), or empty: such a file's NUL bytes would end it after its first letter, and what
+// is left is no text anyone wrote.
+std::wstring foreignEncoding(const std::wstring& path)
+{
+    std::unique_ptr<file::FileInfo> info(file::FileManager::Instance()->FindFile(path));
+    std::unique_ptr<base::Stream> stream(info ? info->OpenStream() : nullptr);
+    unsigned char head[4] = {};
+    const unsigned got = stream ? stream->Read(head, sizeof head) : 0;
+    if (got >= 4 && ((head[0] == 0xFF && head[1] == 0xFE && head[2] == 0 && head[3] == 0) ||
+                     (head[0] == 0 && head[1] == 0 && head[2] == 0xFE && head[3] == 0xFF)))
+        return L"UTF-32";
+    if (got >= 2 && head[0] == 0xFF && head[1] == 0xFE)
+        return L"UTF-16 (little-endian)";
+    if (got >= 2 && head[0] == 0xFE && head[1] == 0xFF)
+        return L"UTF-16 (big-endian)";
+    // Without a byte-order mark: a first letter of Latin text has its other byte 0.
+    if (got >= 2 && head[0] != 0 && head[1] == 0)
+        return L"UTF-16 (little-endian)";
+    if (got >= 2 && head[0] == 0 && head[1] != 0)
+        return L"UTF-16 (big-endian)";
+    return std::wstring();
+}
+} // namespace
+
 void LocalStrings::load(const std::wstring& path)
 {
     const std::size_t before = mStrings.size();
+    if (const std::wstring encoding = foreignEncoding(path); !encoding.empty())
+    {
+        logDataProblem(path, L"written in " + encoding + L", not in UTF-8; every text reads ???");
+        mSheetEmpty = mStrings.empty();
+        return;
+    }
     parse(readGameTextFile(path, true), path);
     const bool exists = file::FileManager::Instance()->Exists(path);
     mSheetEmpty = mStrings.empty();

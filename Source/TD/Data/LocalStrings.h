@@ -18,7 +18,8 @@ public:
     std::vector<base::SingletoneBase*> GetDependencies() override;
 
     // Adds the lines of a sheet (a key given again takes the later text, and the log says so once per key;
-    // invalid UTF-8 reads as replacement characters, said once per sheet). A missing file adds nothing.
+    // invalid UTF-8 reads as replacement characters, said once per sheet). A missing file adds nothing; so
+    // does a sheet written in UTF-16 or UTF-32, which is said by its encoding.
     void load(const std::wstring& path);
     // Adds the lines of a sheet already read into text; path labels the log lines about its damage (a key
     // given again, invalid UTF-8).

@@ -132,6 +132,29 @@ std::optional<std::string> pixelsDamaged(std::string png)
     return png;
 }
 
+// The text as an editor saves it as "Unicode": UTF-16, little-endian, with its byte-order mark.
+std::optional<std::string> inUtf16(const std::string& text)
+{
+    std::string bytes = "\xFF\xFE";
+    for (const wchar_t c : base::ToWide(text, base::kEncodingUtf8))
+    {
+        const auto unit = [&bytes](uint32_t u)
+        {
+            bytes += static_cast<char>(u & 0xFF);
+            bytes += static_cast<char>(u >> 8);
+        };
+        const auto code = static_cast<uint32_t>(c);
+        if (code > 0xFFFF)
+        {
+            unit(0xD800 + ((code - 0x10000) >> 10));
+            unit(0xDC00 + ((code - 0x10000) & 0x3FF));
+        }
+        else
+            unit(code);
+    }
+    return bytes;
+}
+
 // Every match of the pattern replaced.
 auto everywhere(const std::string& pattern, const std::string& to)
 {
@@ -473,6 +496,9 @@ const std::vector<Damage>& damages()
         {"a key given twice in the strings sheet", "td/strings_en.csv",
          edit("game_lose;Defeat\n", "game_lose;Defeat\ngame_win;Won\n"),
          L"line 5: the key 'game_win' is given again (first on line 3)", true},
+        // Saved as "Unicode" by an editor: its NUL bytes would end it after its first letter.
+        {"a strings sheet in UTF-16", "td/strings_en.csv", inUtf16,
+         L"': written in UTF-16 (little-endian), not in UTF-8; every text reads ???", true},
         {"invalid UTF-8 in the strings sheet", "td/strings_en.csv",
          edit("game_win;Victory!", "game_win;Victory\xE9!"), L"line 3: invalid UTF-8 (1 line)", true, false,
          nullptr, winTextShowsAReplacementCharacter},

@@ -102,6 +102,38 @@ TEST_F(LocalStringsTest, RepeatedKeysAndInvalidUtf8AreSaidOnce)
     }
 }
 
+// A sheet saved in another encoding is said by what it is, in one line: not read as the few bytes before its
+// first NUL, nor called invalid UTF-8. Every text then reads "???", and nothing is written into it.
+TEST_F(LocalStringsTest, ASheetInUtf16OrUtf32IsSaidByItsEncoding)
+{
+    // "win;Won\n" in each encoding.
+    const std::string le("w\0i\0n\0;\0W\0o\0n\0\n\0", 16);
+    const std::string be("\0w\0i\0n\0;\0W\0o\0n\0\n", 16);
+    struct Case
+    {
+        const char* what;
+        std::string sheet;
+        const wchar_t* encoding;
+    } cases[] = {
+        {"UTF-16 with its mark", "\xFF\xFE" + le, L"UTF-16 (little-endian)"},
+        {"big-endian UTF-16 with its mark", "\xFE\xFF" + be, L"UTF-16 (big-endian)"},
+        {"UTF-16 without a mark", le, L"UTF-16 (little-endian)"},
+        {"big-endian UTF-16 without a mark", be, L"UTF-16 (big-endian)"},
+        {"UTF-32 with its mark", std::string("\xFF\xFE\0\0w\0\0\0", 8), L"UTF-32"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Write("td/strings_en.csv", c.sheet);
+        tdtest::LogCapture::Reset();
+        LocalStrings strings;
+        EXPECT_EQ(tdtest::LogCapture::Text(), std::wstring(L"Data file 'td/strings_en.csv': written in ") +
+                                                  c.encoding + L", not in UTF-8; every text reads ???.\n");
+        EXPECT_EQ(strings.get(L"win"), L"???");
+        EXPECT_EQ(Read("td/strings_en.csv"), c.sheet) << "written into";
+    }
+}
+
 TEST_F(LocalStringsTest, BackslashNBreaksTheLine)
 {
     Write("td/strings_en.csv", "one;first\\nsecond\n"
