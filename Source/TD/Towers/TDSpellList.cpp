@@ -2,6 +2,8 @@
 
 #include "Core/Base/Containers.h"
 #include "Core/Base/TextEncoding.h"
+#include "Core/File/Extensions.h"
+#include "Core/File/FileManager.h"
 #include "Core/Render/Image.h"
 #include "Framework/GameApplication.h"
 #include "Source/TD/Data/TDProtoTable.h"
@@ -27,12 +29,22 @@ std::vector<std::string> splitFields(const std::string& line)
     return fields;
 }
 
-render::Image* loadIcon(const std::string& path)
+// The picture of a spell button; one the data lack is said by the sheet's line that names it (a damaged one
+// by the picture's own line, which says why).
+render::Image* loadIcon(const std::string& picture, const std::wstring& sheet, const TDSpellProto& row)
 {
     framework::GameApplication* application = framework::GetGameApplication();
-    if (!application || path.empty())
+    if (!application || picture.empty())
         return nullptr;
-    return application->LoadTexture(base::ToWide(path, base::kEncodingUtf8), nullptr);
+    const std::wstring name = base::ToWide(picture, base::kEncodingUtf8);
+    if (!file::FileManager::Instance()->Exists(name, file::kImageExtensions, file::kImageExtensionCount))
+    {
+        logDataProblemAt(sheet, row.mLine,
+                         L"the picture '" + name + L"' of spell " + std::to_wstring(row.mSpellId) +
+                             L" is missing; its button shows none");
+        return nullptr;
+    }
+    return application->LoadTexture(name, nullptr);
 }
 } // namespace
 
@@ -92,8 +104,8 @@ void TDSpellList::parse(const std::string& text, bool loadIcons, const std::wstr
         row->mShadePath = fields[3];
         if (loadIcons)
         {
-            row->mIcon = loadIcon(row->mIconPath);
-            row->mShade = loadIcon(row->mShadePath);
+            row->mIcon = loadIcon(row->mIconPath, path, *row);
+            row->mShade = loadIcon(row->mShadePath, path, *row);
         }
         mSpells.push_back(row);
     }

@@ -180,6 +180,8 @@ const char* const kUnits = "td/units_sheet.csv";
 const char* const kTowers = "td/towers_sheet.csv";
 const char* const kUnlocks = "td/unlocks.csv";
 const char* const kSpells = "td/spells_sheet.csv";
+// The picture of a spell's button, named by the spells sheet.
+const char* const kSpellIcon = "td/data/spells/poison.png";
 // A picture of the demo data, to stand where another kind of file belongs.
 const char* const kPicture = "td/options/main_options/options_title.png";
 
@@ -367,6 +369,11 @@ const std::vector<Damage>& damages()
          L"line 2: the prototype 3999 of spell 0 is in no towers, units or ammo sheet", true},
         {"a spell id that names no spell", kSpells, edit("warcry_shade.png;4", "warcry_shade.png;9"),
          L"line 6: the spell id 9 is none of the spells 0 to 4", true},
+        // Its button shows no picture; the sheet that names it is named.
+        {"a spell's missing picture", kSpellIcon,
+         [](const std::string&) { return std::optional<std::string>(); },
+         L"line 4: the picture 'td/data/spells/poison.png' of spell 2 is missing; its button shows none",
+         true, false, kSpells},
         {"a spell id that is text", kSpells, edit("warcry_shade.png;4", "warcry_shade.png;four"),
          L"line 6: the prototype \"3004\" or the spell id \"four\" is no number", true},
         {"an empty level file", kLevel, becomes(""), L"empty; the level is empty", false, true},
