@@ -253,7 +253,7 @@ VNResultEnum GameApplication::LoadGameConfig()
     // The effects' animations (and their mesh libraries) load through the application's renderer.
     widget::DialogEffectsManager* manager = widget::DialogEffectsManager::Instance();
     manager->SetRender(mRender);
-    if (const VNResultEnum r = manager->Load(effects); r != VN_OK)
+    if (const VNResultEnum r = manager->Load(effects, L"data/game.xml"); r != VN_OK)
     {
         LogLine(L"The dialog effects of \"data/game.xml\" cannot be loaded\n");
         return r;

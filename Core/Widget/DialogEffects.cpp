@@ -44,7 +44,7 @@ VNResultEnum GetAnim(const std::wstring& path, CountedHandle<animation::AnimData
         anim->SetRender(DialogEffectsManager::Instance()->GetRender());
         if (const VNResultEnum result = anim->Load(); result != VN_OK)
         {
-            LogLine(L"Dialog animation '" + path + L"' did not load.");
+            DialogEffectsManager::Instance()->SayOnce(L"Dialog animation '" + path + L"' did not load.");
             return result;
         }
     }
@@ -110,8 +110,9 @@ VNResultEnum DialogAnimEffects::Init(Dialog* dialog, DialogAnimEffectsData* data
     {
         if (!*anim || (*anim)->GetRecords().size() != 1)
         {
-            LogLine(L"Dialog animation '" + (*anim ? (*anim)->GetName() : std::wstring()) +
-                    L"' must hold exactly one layer record.");
+            DialogEffectsManager::Instance()->SayOnce(L"Dialog animation '" +
+                                                      (*anim ? (*anim)->GetName() : std::wstring()) +
+                                                      L"' must hold exactly one layer record.");
             return VN_FAIL;
         }
     }
@@ -277,8 +278,21 @@ const std::string* DialogEffectsManager::FindBinding(const std::string& dialogNa
     return it != mDialogs.end() ? &it->second : nullptr;
 }
 
-VNResultEnum DialogEffectsManager::Load(const tinyxml2::XMLElement* dialogEffects)
+void DialogEffectsManager::SayOnce(const std::wstring& line)
 {
+    if (mSaidDialogs.First(line))
+        LogLine(line);
+}
+
+std::wstring DialogEffectsManager::Where() const
+{
+    return mSource.empty() ? std::wstring(L"Dialog effects") : L"Dialog effects of '" + mSource + L"'";
+}
+
+VNResultEnum DialogEffectsManager::Load(const tinyxml2::XMLElement* dialogEffects, const std::wstring& source)
+{
+    mSource = source;
+    mSaidDialogs.Clear();
     if (!dialogEffects)
         return VN_OK;
     if (const tinyxml2::XMLElement* data = dialogEffects->FirstChildElement("Data"))
@@ -289,26 +303,25 @@ VNResultEnum DialogEffectsManager::Load(const tinyxml2::XMLElement* dialogEffect
             const auto creator = mDataCreators.find(entry->Name());
             if (creator == mDataCreators.end())
             {
-                LogLine(L"Dialog effects: unknown effect type '" + Wide(entry->Name()) + L"'.");
+                LogLine(Where() + L": unknown effect type '" + Wide(entry->Name()) + L"'.");
                 return VN_FAIL;
             }
             const char* name = entry->Attribute("name");
             if (!name)
             {
-                LogLine(L"Dialog effects: an entry has no name.");
+                LogLine(Where() + L": an entry has no name.");
                 return VN_FAIL;
             }
             DialogEffectsData* parsed = creator->second->Create();
             if (const VNResultEnum result = parsed->Parse(entry); result != VN_OK)
             {
-                LogLine(L"Dialog effects: entry '" + Wide(name) +
-                        L"' is incomplete or its animations failed.");
+                LogLine(Where() + L": entry '" + Wide(name) + L"' is incomplete or its animations failed.");
                 delete parsed;
                 return result;
             }
             if (!mData.emplace(name, parsed).second)
             {
-                LogLine(L"Dialog effects: entry '" + Wide(name) + L"' is listed twice.");
+                LogLine(Where() + L": entry '" + Wide(name) + L"' is listed twice.");
                 delete parsed;
                 return VN_FAIL;
             }
@@ -322,12 +335,12 @@ VNResultEnum DialogEffectsManager::Load(const tinyxml2::XMLElement* dialogEffect
             const char* effects = binding->Attribute("effects");
             if (!effects)
             {
-                LogLine(L"Dialog effects: dialog '" + Wide(binding->Name()) + L"' names no effects.");
+                LogLine(Where() + L": dialog '" + Wide(binding->Name()) + L"' names no effects.");
                 return VN_FAIL;
             }
             if (!mDialogs.emplace(binding->Name(), effects).second)
             {
-                LogLine(L"Dialog effects: dialog '" + Wide(binding->Name()) + L"' is listed twice.");
+                LogLine(Where() + L": dialog '" + Wide(binding->Name()) + L"' is listed twice.");
                 return VN_FAIL;
             }
         }
@@ -344,12 +357,18 @@ VNResultEnum DialogEffectsManager::CreateEffects(Dialog* dialog, DialogEffects**
     if (!effectsName)
         return VN_OK;
     if (DialogEffectsData* data = FindData(*effectsName))
-        return data->CreateEffects(dialog, out);
+    {
+        const VNResultEnum result = data->CreateEffects(dialog, out);
+        if (result != VN_OK)
+            SayOnce(Where() + L": dialog '" + Wide(dialog->GetName()) + L"' cannot play its effects '" +
+                    Wide(*effectsName) + L"'.");
+        return result;
+    }
     const auto creator = mEffectsCreators.find(*effectsName);
     if (creator == mEffectsCreators.end())
     {
-        LogLine(L"Dialog '" + Wide(dialog->GetName()) + L"': no effects entry '" + Wide(*effectsName) +
-                L"'.");
+        SayOnce(Where() + L": dialog '" + Wide(dialog->GetName()) + L"' names the effects '" +
+                Wide(*effectsName) + L"', which it has no entry for.");
         return VN_FAIL;
     }
     *out = creator->second->Create();

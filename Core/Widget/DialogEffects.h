@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Base/Result.h"
+#include "Core/Base/SaidOnce.h"
 #include "Core/Base/Singleton.h"
 #include "Core/Base/Task.h"
 #include "Core/Resource/CountedHandle.h"
@@ -150,9 +151,11 @@ public:
     // The animations it holds go back to the resource manager first.
     std::vector<base::SingletoneBase*> GetDependencies() override;
 
-    // Reads the "DialogEffects" element; stops at the first bad entry with 1 (entries before it stay).
-    VNResultEnum Load(const tinyxml2::XMLElement* dialogEffects);
-    // Effects for the dialog by its name: null and 0 for a dialog that is not bound.
+    // Reads the "DialogEffects" element; stops at the first bad entry with 1 (entries before it stay). The
+    // lines about the table name source, the file it was read from, when given.
+    VNResultEnum Load(const tinyxml2::XMLElement* dialogEffects, const std::wstring& source = std::wstring());
+    // Effects for the dialog by its name: null and 0 for a dialog that is not bound. A binding that gives no
+    // effects is said once, naming the table's file.
     VNResultEnum CreateEffects(Dialog* dialog, DialogEffects** out);
 
     // Takes ownership of the creator.
@@ -162,11 +165,20 @@ public:
     // The effects name a dialog is bound to, or null.
     const std::string* FindBinding(const std::string& dialogName) const;
 
+    // Logs the line unless it was said since the table was read: a dialog may be opened again and again.
+    void SayOnce(const std::wstring& line);
+
     // The application's renderer, handed to the animations (and their mesh libraries) that are loaded.
     void SetRender(render::Render* render) { mRender = render; }
     render::Render* GetRender() const { return mRender; }
 
 private:
+    // "Dialog effects of '<source>'" (or without a source).
+    std::wstring Where() const;
+
+    std::wstring mSource;
+    // What was said of dialogs whose effects failed.
+    base::SaidOnce<> mSaidDialogs;
     std::map<std::string, DialogEffectsDataCreatorBase*> mDataCreators;
     std::map<std::string, DialogEffectsData*> mData;
     std::map<std::string, std::string> mDialogs;

@@ -381,6 +381,11 @@ TEST(GameApplication, BrokenDialogEffectsSkipTheGameButKeepTheWindow)
     EXPECT_EQ(application->frames, 3);
     EXPECT_EQ(application->GetExitCode(), 0);
     EXPECT_NE(ReadAll(application->userData / "log.html").find("dialog effects"), std::string::npos);
+    // The line about the entry names the file it was read from.
+    EXPECT_NE(ReadAll(application->userData / "log.html")
+                  .find("Dialog effects of 'data/game.xml': unknown effect type 'Spin'."),
+              std::string::npos)
+        << ReadAll(application->userData / "log.html");
     delete application;
     fs::remove_all(root);
 }

@@ -7,6 +7,7 @@
 #include "Core/Widget/FrameManager.h"
 
 #include "Core/Animation/AnimTestUtil.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -273,6 +274,59 @@ TEST_F(DialogFixture, EffectsThatFailShowTheDialogWithoutThem)
         ASSERT_EQ(manager.Update(0.0f), VN_OK);
         EXPECT_TRUE(manager.HasNoChildren()) << name;
     }
+}
+
+// Read from a file, the table is named in every line about it; a dialog whose binding gives no effects is
+// said once, however often it opens. Entities are not expanded: a table whose entities refer to each other in
+// a loop binds its dialog to the reference as written, an entry no one has.
+TEST_F(DialogFixture, LinesAboutTheTableNameItsFileAndEachDialogIsSaidOnce)
+{
+    basetest::LogCapture::Reset();
+    const std::string looping =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE Game [\n<!ENTITY a \"&b;\">\n"
+        "<!ENTITY b \"&a;\">\n]>\n" +
+        Table(std::string(kFade) +
+                  R"(<Anim name="two" show_anim_data="anim/two.anim" hide_anim_data="anim/hide.anim"/>)",
+              R"(<Options effects="&a;"/><Box effects="two"/>)");
+    tinyxml2::XMLDocument doc;
+    ASSERT_EQ(doc.Parse(looping.c_str()), tinyxml2::XML_SUCCESS);
+    ASSERT_EQ(widget::DialogEffectsManager::Instance()->Load(
+                  doc.FirstChildElement("Game")->FirstChildElement("DialogEffects"), L"data/game.xml"),
+              VN_OK);
+    for (int opened = 0; opened < 3; ++opened)
+    {
+        for (const char* name : {"Options", "Box"})
+        {
+            log.clear();
+            auto* dialog = new TestDialog(name, &log);
+            ASSERT_EQ(manager.AddModal(dialog, false), VN_OK) << name;
+            EXPECT_EQ(log, (Log{"shown"})) << name;
+            ASSERT_EQ(dialog->Hide(true), VN_OK);
+            ASSERT_EQ(manager.Update(0.0f), VN_OK);
+            ASSERT_EQ(manager.Update(0.0f), VN_OK);
+        }
+    }
+    const std::wstring& text = basetest::LogCapture::Text();
+    EXPECT_EQ(
+        basetest::LogCapture::CountLines(L"Dialog effects of 'data/game.xml': dialog 'Options' names the "
+                                         L"effects '&a;', which it has no entry for.\n"),
+        1)
+        << std::string(text.begin(), text.end());
+    EXPECT_EQ(basetest::LogCapture::CountLines(
+                  L"Dialog effects of 'data/game.xml': dialog 'Box' cannot play its effects 'two'.\n"),
+              1)
+        << std::string(text.begin(), text.end());
+
+    // A table refused when read names its file too.
+    delete widget::DialogEffectsManager::Instance();
+    tinyxml2::XMLDocument bad;
+    ASSERT_EQ(bad.Parse(Table(R"(<Spin name="s"/>)", "").c_str()), tinyxml2::XML_SUCCESS);
+    EXPECT_EQ(widget::DialogEffectsManager::Instance()->Load(
+                  bad.FirstChildElement("Game")->FirstChildElement("DialogEffects"), L"data/game.xml"),
+              VN_FAIL);
+    EXPECT_EQ(
+        basetest::LogCapture::CountLines(L"Dialog effects of 'data/game.xml': unknown effect type 'Spin'.\n"),
+        1);
 }
 
 TEST_F(DialogFixture, DeletingADialogDuringItsEffectDetachesIt)
