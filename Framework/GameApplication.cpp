@@ -125,12 +125,15 @@ VNResultEnum GameApplication::PreInit()
 VNResultEnum GameApplication::Init()
 {
     const VNResultEnum result = InitSteps();
-    // Stopping before the window exists is a failed start, not a normal end.
-    if (result != VN_OK && !mWindowAdded && !mAlreadyRunning)
+    // Stopping before the window exists, or refusing the game's data, is a failed start, not a normal end.
+    if (result != VN_OK && (!mWindowAdded || mDataRefused) && !mAlreadyRunning)
     {
         mExitCode = 1;
         // What failed has said so; this names the way out when nothing more telling was noted.
         app::NoteExitReason(L"its start failed");
+        // A window already up would only ever stay black: it closes with the refusal.
+        if (mWindowAdded)
+            Finish();
     }
     return result;
 }
@@ -289,7 +292,9 @@ VNResultEnum GameApplication::RefuseDataRoot(const std::wstring& missing)
         L"The game's data were not found in the folder\n" + folder + L"\n(" + missing +
         L").\n\nStart the game with the folder that holds \"data/game.xml\" and \"td/\", " + kDataPathHint;
     app::NoteExitReason(L"its data folder holds no game data");
-    (void)app::ShowErrorMessage(mCaption.empty() ? std::wstring(L"Game data not found") : mCaption, text);
+    mDataRefused = true;
+    // Titled by what went wrong, not by the caption: a window of the game's own may already bear that.
+    ShowRefusal(L"Game data not found", text);
     return VN_FAIL;
 }
 
@@ -304,8 +309,14 @@ VNResultEnum GameApplication::RefuseDamagedData(const std::wstring& file, const 
                               L").\n\nStart the game with a folder that holds the game's data whole, " +
                               kDataPathHint;
     app::NoteExitReason(L"its data file '" + file + L"' cannot be read");
-    (void)app::ShowErrorMessage(mCaption.empty() ? std::wstring(L"Game data damaged") : mCaption, text);
+    mDataRefused = true;
+    ShowRefusal(L"Game data damaged", text);
     return VN_FAIL;
+}
+
+void GameApplication::ShowRefusal(const std::wstring& title, const std::wstring& text)
+{
+    (void)app::ShowErrorMessage(title, text);
 }
 
 VNResultEnum GameApplication::DrawBorders(render::Graphics* graphics)

@@ -101,9 +101,13 @@ public:
     // A data root without the game's data: the log, a message box naming the folder and what is missing
     // (and how to pass --data_path), then VN_FAIL, so the start fails with a non-zero exit code.
     VNResultEnum RefuseDataRoot(const std::wstring& missing);
-    // The same for a data root whose data file (its pack) is there but cannot be read: the box and the log
-    // name the file and why.
+    // The same for a data root whose data file (its pack, a font) is there but cannot be read: the box and
+    // the log name the file and why. Either refusal fails the start with exit code 1, also once the window
+    // is up (which then closes).
     VNResultEnum RefuseDamagedData(const std::wstring& file, const std::wstring& why);
+    // Tells the player why the game does not start (stderr and a message box); replaced where no one can
+    // close a box.
+    virtual void ShowRefusal(const std::wstring& title, const std::wstring& text);
     // The data root chdir'ed to at start; false when that folder cannot be entered.
     bool IsDataRootFound() const { return mDataRootFound; }
     // "--pack X": the run writes the packs; the game's data are not needed.
@@ -233,6 +237,8 @@ private:
     };
 
     bool mWindowAdded = false;
+    // The game's data were refused (RefuseDataRoot, RefuseDamagedData): the start failed.
+    bool mDataRefused = false;
     std::wstring mDataRoot;
     bool mDataRootFound = true;
     bool mPackMode = false;

@@ -5,6 +5,7 @@
 #include "Core/Base/Paths.h"
 #include "Core/Base/Stream.h"
 #include "Core/Base/TextEncoding.h"
+#include "Core/File/Extensions.h"
 #include "Core/File/FileManager.h"
 #include "Core/Render/Image.h"
 #include "Core/Render/Render.h"
@@ -155,9 +156,10 @@ VNResultEnum BMFont::DoLoad()
     std::unique_ptr<file::FileInfo> info(files->FindFile(mName + L".fnt"));
     std::unique_ptr<base::Stream> stream(info ? info->OpenStream() : nullptr);
     const VNResultEnum result = stream ? Parse(stream.get()) : VN_FAIL;
+    if (!stream)
+        mProblem = L"it has no descriptor";
     if (result != VN_OK)
-        base::LogMessage(*base::MainLog::Instance(), L"Font '%s' cannot be loaded: %s.\n") % mName %
-            (stream ? L"damaged descriptor or page image" : L"no descriptor");
+        base::LogMessage(*base::MainLog::Instance(), L"Font '%s' cannot be loaded: %s.\n") % mName % mProblem;
     return result;
 }
 
@@ -171,6 +173,12 @@ VNResultEnum BMFont::LoadPage(const std::wstring& path, Image** out)
 {
     if (!mRender)
         return VN_FAIL;
+    // A missing page is the font's fault, said with the font; a damaged one says why in its own line.
+    if (!file::FileManager::Instance()->Exists(path, file::kImageExtensions, file::kImageExtensionCount))
+    {
+        mProblem = L"its page image '" + path + L"' is missing";
+        return VN_FAIL;
+    }
     return mRender->LoadTexture(path, nullptr, out, nullptr);
 }
 
@@ -180,13 +188,17 @@ VNResultEnum BMFont::Parse(base::Stream* stream)
         return VN_FAIL;
     mFontScale =
         base::Singletone<file::FileManager>::Exists() ? file::FileManager::Instance()->mFontScale : 1.0f;
+    mProblem = L"its descriptor cannot be read";
     const unsigned size = stream->Size();
     std::unique_ptr<char[]> text(new char[static_cast<size_t>(size) + 1]);
     if (stream->Read(text.get(), size) != size)
         return VN_FAIL;
     text[size] = 0;
     mClippedGlyphs = 0;
+    mProblem = L"its descriptor is damaged";
     const VNResultEnum result = ParseDocument(text.get(), size);
+    if (result == VN_OK)
+        mProblem.clear();
     // A refused font keeps no page images: a failed load is never unloaded.
     if (result != VN_OK)
         FreePages();
@@ -266,9 +278,15 @@ VNResultEnum BMFont::ParseDocument(const char* text, size_t length)
         if (!ReadUnsigned(page, "id", id) || id >= pages || !ReadText(page, "file", file))
             return VN_FAIL;
         Image* image = nullptr;
-        if (const VNResultEnum r = LoadPage(folder + base::ToWide(file, base::kEncodingUtf8), &image);
-            r != VN_OK)
+        const std::wstring pagePath = folder + base::ToWide(file, base::kEncodingUtf8);
+        mProblem.clear();
+        if (const VNResultEnum r = LoadPage(pagePath, &image); r != VN_OK)
+        {
+            if (mProblem.empty())
+                mProblem = L"its page image '" + pagePath + L"' cannot be loaded";
             return r;
+        }
+        mProblem = L"its descriptor is damaged";
         delete mPages[id];
         mPages[id] = image;
     }
@@ -290,7 +308,11 @@ VNResultEnum BMFont::ParseDocument(const char* text, size_t length)
         // A glyph whose page has no image could never be drawn: the font is refused here, not at the first
         // draw.
         if (page >= mPages.size() || !mPages[page])
+        {
+            mProblem = L"its character " + std::to_wstring(id) + L" lies on page " + std::to_wstring(page) +
+                       L", which has no image";
             return VN_FAIL;
+        }
         if (ClipToPage(v, static_cast<float>(mPages[page]->GetWidth()),
                        static_cast<float>(mPages[page]->GetHeight())) &&
             mClippedGlyphs++ == 0)

@@ -46,6 +46,8 @@ public:
     VNResultEnum DrawText(Graphics* graphics, DrawTextParam* param, const std::wstring* text,
                           const TextLayout* layout, float* outSize) override;
     bool HasGlyph(uint32_t character) const override;
+    // Whether the font has any glyph at all: one without draws every text blank.
+    bool HasGlyphs() const { return !mGlyphs.empty(); }
 
     // Reads a descriptor; page images are loaded relative to the font name's folder. A glyph on a page
     // without an image refuses the font; a glyph rectangle reaching outside its page is cut to it (one log
@@ -83,6 +85,8 @@ public:
     // Glyphs of the last parse whose rectangles were cut to their page, and the character of the first.
     uint32_t mClippedGlyphs = 0;
     uint32_t mFirstClippedGlyph = 0;
+    // Why the last load failed ("its page image '...' is missing"); empty after a load that worked.
+    std::wstring mProblem;
 
 protected:
     VNResultEnum DoLoad() override;

@@ -138,7 +138,12 @@ VNResultEnum Game::InitGame()
     }
     mLoadingImage = LoadTexture(L"td/data/loading", nullptr);
     mGameWindow = new GameWindow;
-    return SetScreen(mGameWindow);
+    const VNResultEnum result = SetScreen(mGameWindow);
+    // A font that draws nothing would leave every screen without words and the name dialog without its OK:
+    // refused as damaged data, with a window that would only ever stay black.
+    if (result != VN_OK && !mGameWindow->mUnusableFont.empty())
+        return RefuseDamagedData(mGameWindow->mUnusableFont, mGameWindow->mUnusableFontWhy);
+    return result;
 }
 
 VNResultEnum Game::UpdateGame(float)

@@ -3,6 +3,7 @@
 #include "Core/Particles/ParticleSystem.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Resource/ResourceManager.h"
+#include "Core/File/FileManager.h"
 #include "Core/Widget/FrameManager.h"
 #include "Framework/GameApplication.h"
 #include "Source/TD/Data/TDEconomy.h"
@@ -30,15 +31,26 @@ constexpr int kKeyGems = 'c';
 constexpr int kKeyMoney = 'm';
 constexpr int kKeyLives = 'h';
 
-CountedHandle<render::BMFont> loadFont(const wchar_t* name)
+// The board's font of the name, or empty with *unusable saying why when its descriptor is there but the font
+// can draw no text (damaged, a page image missing, not one glyph). A font the data lack is left out like
+// other missing data: its texts are blank.
+CountedHandle<render::BMFont> loadFont(const std::wstring& path, std::wstring* unusable)
 {
-    CountedHandle<render::BMFont> font =
-        resource::ResourceManager::Instance()->Get<render::BMFont>(std::wstring(L"td/data/fonts/") + name);
+    CountedHandle<render::BMFont> font = resource::ResourceManager::Instance()->Get<render::BMFont>(path);
     if (!font)
         return font;
     font->mRender = framework::GetGameApplication() ? framework::GetGameApplication()->GetRender() : nullptr;
     if (!font->IsLoaded() && font->Load() != VN_OK)
+    {
+        if (file::FileManager::Instance()->Exists(path + L".fnt"))
+            *unusable = font->mProblem;
         return CountedHandle<render::BMFont>();
+    }
+    if (!font->HasGlyphs())
+    {
+        *unusable = L"it holds no glyph, so every text drawn with it is blank";
+        return CountedHandle<render::BMFont>();
+    }
     return font;
 }
 
@@ -83,16 +95,23 @@ VNResultEnum GameWindow::Init()
     SetHitRect(math::Rect(-10000.0f, -10000.0f, 20000.0f, 20000.0f));
     mCursorX = 0;
     mCursorY = 0;
+    // Without a font that draws, no text shows and no player can be named: the board is not built.
+    CountedHandle<render::BMFont>* fonts[kBoardFontCount] = {&mFontMain32_1, &mFontMain32_2, &mFontMain42_1,
+                                                             &mFontMain42_2, &mFontMain80,   &mFontMain42_3};
+    for (int i = 0; i < kBoardFontCount; ++i)
+    {
+        const std::wstring path = boardFontPath(static_cast<TDBoardFont>(i));
+        *fonts[i] = loadFont(path, &mUnusableFontWhy);
+        if (!mUnusableFontWhy.empty())
+        {
+            mUnusableFont = path + L".fnt";
+            return VN_FAIL;
+        }
+    }
     render::ParticleSystem* particles = render::ParticleSystem::Instance();
     particles->mFolder = "td/fx/";
     particles->Load("fx2.ptc",
                     framework::GetGameApplication() ? framework::GetGameApplication()->GetRender() : nullptr);
-    mFontMain32_1 = loadFont(L"main_32_1");
-    mFontMain32_2 = loadFont(L"main_32_2");
-    mFontMain42_1 = loadFont(L"main_42_1");
-    mFontMain42_2 = loadFont(L"main_42_2");
-    mFontMain80 = loadFont(L"main_80");
-    mFontMain42_3 = loadFont(L"main_42_3");
     mMap = new TDMap;
     mMap->mEconomy->addGems(mMap->mProfile->getGems());
     mMap->mHud->openSplashScreens();

@@ -20,8 +20,9 @@ public:
     // Deletes the overlay windows and the map, then releases the fonts.
     ~GameWindow() override;
 
-    // Takes every pointer event no frame above takes; loads the particle file and the fonts; builds the map,
-    // credits its purse with the player's gems and opens the first screen.
+    // Takes every pointer event no frame above takes; loads the fonts and the particle file; builds the map,
+    // credits its purse with the player's gems and opens the first screen. Fails, building nothing, when a
+    // font is there but cannot draw (mUnusableFont).
     VNResultEnum Init() override;
     VNResultEnum Update(float dt) override;
     VNResultEnum PreDraw(render::Graphics* graphics, layer::Layer* layer) override;
@@ -64,6 +65,9 @@ public:
     // The last pointer position seen by the move handler.
     int mCursorX = 0;
     int mCursorY = 0;
+    // The descriptor of a font that is there but can draw no text, and why; empty when every font draws.
+    std::wstring mUnusableFont;
+    std::wstring mUnusableFontWhy;
 
     // The pointer's gate (the map's TDPointerPress), which the game's application asks about every press
     // and release before any frame hears of it. The screen now under the pointer: the top dialog above the

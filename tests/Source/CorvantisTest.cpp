@@ -397,6 +397,66 @@ TEST_F(Corvantis, DataRootWhosePackCannotBeReadIsRefusedWithAMessage)
     }
 }
 
+// A bitmap font descriptor with its pages and glyphs.
+std::string FontDescriptor(const std::string& pages, int pageCount, const std::string& chars)
+{
+    return "<?xml version=\"1.0\"?>\n<font>\n"
+           "  <info face=\"T\" size=\"32\" bold=\"0\" italic=\"0\" charset=\"\" unicode=\"1\" "
+           "stretchH=\"100\" "
+           "smooth=\"1\" aa=\"1\" padding=\"0,0,0,0\" spacing=\"1,1\" outline=\"0\"/>\n"
+           "  <common lineHeight=\"32\" base=\"26\" scaleW=\"256\" scaleH=\"256\" pages=\"" +
+           std::to_string(pageCount) +
+           "\" packed=\"0\" alphaChnl=\"0\" redChnl=\"4\" greenChnl=\"4\" blueChnl=\"4\"/>\n"
+           "  <pages>" +
+           pages + "</pages>\n  <chars>" + chars + "</chars>\n</font>\n";
+}
+
+// A font that is there but can draw no text would leave every screen without words and no player could be
+// named: the start is refused as for damaged data, with a message box naming the file and why, the same in
+// the log and on stderr, and exit code 1; the window already up goes with it.
+TEST_F(Corvantis, AFontThatCannotDrawIsRefusedWithAMessage)
+{
+    struct Case
+    {
+        const char* what;
+        std::string descriptor;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"no glyph", FontDescriptor("", 0, ""), "it holds no glyph, so every text drawn with it is blank"},
+        {"its page image missing",
+         FontDescriptor("<page id=\"0\" file=\"main_32_1_0.png\"/>", 1,
+                        "<char id=\"65\" x=\"0\" y=\"0\" width=\"20\" height=\"30\" xoffset=\"0\" "
+                        "yoffset=\"0\" xadvance=\"22\" page=\"0\" chnl=\"15\"/>"),
+         "its page image 'td/data/fonts/main_32_1_0.png' is missing"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(data / "td" / "data" / "fonts");
+        std::ofstream(data / "td" / "data" / "fonts" / "main_32_1.fnt", std::ios::binary) << c.descriptor;
+        fs::remove(log);
+        fs::remove(root / "stderr");
+        const pid_t game = Start({"--data_path", data.string()});
+        EXPECT_TRUE(xtest::CloseWindowTitled("Game data damaged", 60s)) << "no message box";
+        EXPECT_EQ(WaitExit(game), 1);
+        const std::string text = ReadAll(log);
+        EXPECT_NE(text.find("Damaged game data in the data folder '" + fs::canonical(data).string() +
+                            "': 'td/data/fonts/main_32_1.fnt' cannot be read (" + c.why + ")\n"),
+                  std::string::npos)
+            << text;
+        const std::string last = "<div class=\"\">The game ends: its data file 'td/data/fonts/main_32_1.fnt' "
+                                 "cannot be read.\n</div></body></html>";
+        ASSERT_GE(text.size(), last.size()) << text;
+        EXPECT_EQ(text.substr(text.size() - last.size()), last);
+        const std::string errors = ReadAll(root / "stderr");
+        EXPECT_NE(errors.find(fs::canonical(data).string() + "/td/data/fonts/main_32_1.fnt"),
+                  std::string::npos)
+            << errors;
+        EXPECT_NE(errors.find(c.why), std::string::npos) << errors;
+    }
+}
+
 TEST_F(Corvantis, PackInPlaceOfTheTdFolderAndADamagedConfigurationStart)
 {
     fs::remove_all(data / "td");

@@ -1,7 +1,8 @@
 // Pictures of the demo data that cannot be shown, played on the GL back end (where pictures are decoded on
 // worker threads): PNGs whose chunks are whole and pass their checksums but whose compressed pixels are
 // damaged, and one of 16384 x 16384 pixels, beyond what the renderer takes. The screen shows the same frame
-// as with the picture missing: nothing where the picture would be, never a black box. The log names the
+// as with the picture missing (a font's page, without which the game refuses to start, as with a transparent
+// page): nothing where the picture would be, never a black box. The log names the
 // picture once, though a level is started three times. A damaged PNG is found out by its decode, which runs
 // on a worker after the load: its line comes once the texture is filled (the test plays on until no decode
 // is pending), and the other lines are the missing picture's. The picture too large is refused from its
@@ -128,7 +129,17 @@ struct Damage
     std::function<std::string()> replacement = nullptr;
     // Refused at its load, so that its owner learns of it there and says so as for the missing picture.
     bool refusedAtLoad = false;
+    // Missing, it would keep the game from starting (a font's page): the damaged picture is compared with a
+    // transparent one of its size instead, which draws nothing as well.
+    bool neededToStart = false;
 };
+
+// A PNG of the picture's size whose every pixel is transparent.
+std::string transparentLike(const std::string& png)
+{
+    const std::vector<uint8_t> blank = render::test::MakeBlankPNG(bigEndian(png, 16), bigEndian(png, 20));
+    return std::string(blank.begin(), blank.end());
+}
 
 struct GameRun
 {
@@ -202,7 +213,9 @@ TEST(DamagedPicturesGL, ShowAsIfMissingAndAreNamedInTheLog)
          nullptr,
          nullptr,
          false,
-         nullptr},
+         nullptr,
+         false,
+         true},
         {"tower atlas", "td/towers/dart/dart_1_atlas.png", {}, nullptr, nullptr, true, nullptr},
         {"sprite sheet picture",
          "td/towers/dart/dart_1_atlas.png",
@@ -252,7 +265,10 @@ TEST(DamagedPicturesGL, ShowAsIfMissingAndAreNamedInTheLog)
 
         writeFile(picture, damaged);
         const GameRun withDamage = play(damage.inLevel);
-        fs::remove(picture);
+        if (damage.neededToStart)
+            writeFile(picture, transparentLike(sound));
+        else
+            fs::remove(picture);
         const GameRun missing = play(damage.inLevel);
         writeFile(picture, sound);
         if (damage.edited)

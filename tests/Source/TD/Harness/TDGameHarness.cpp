@@ -114,7 +114,13 @@ void SoundLog::clear()
 class GameHarness::Application : public Game
 {
 public:
-    explicit Application(bool gl) : mGL(gl) {}
+    Application(bool gl, std::wstring* refusal) : mGL(gl), mRefusal(refusal) {}
+
+    // No one is there to close a message box: what it would say is kept for the test.
+    void ShowRefusal(const std::wstring& title, const std::wstring& text) override
+    {
+        *mRefusal = title + L"\n" + text;
+    }
 
     VNResultEnum PreInitGame() override
     {
@@ -221,6 +227,7 @@ public:
 
 private:
     bool mGL;
+    std::wstring* mRefusal;
     std::unique_ptr<gui::RenderImageLayerFactory> mImageLayerFactory;
 };
 
@@ -266,7 +273,8 @@ bool GameHarness::start(Opening opening)
     math::SetRandomCounter(0);
     mSounds.clear();
     w7::SoundTags::Instance()->SetObserver(&mSounds);
-    mApp = new Application(mBackend == Backend::GL);
+    mRefusal.clear();
+    mApp = new Application(mBackend == Backend::GL, &mRefusal);
     mGame = mApp;
     mApp->SetArgs({L"--data_path", root.wstring()});
     if (mApp->PreInit() != VN_OK)

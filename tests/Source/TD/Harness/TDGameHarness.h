@@ -75,6 +75,9 @@ public:
     // Ends the game as its process does (what the game keeps at exit is written); the user-data folder stays
     // until the harness goes.
     void end();
+    // What the game told the player when it refused to start (the title, a line break, the text), in place
+    // of the message box the executable shows; empty when it did not refuse.
+    const std::wstring& refusal() const { return mRefusal; }
     // The tutorial of the first level pauses the game and locks the HUD as a new player is guided; scripted
     // runs have it off unless they ask for it before start (the profile is left as it is).
     bool mTutorial = false;
@@ -156,6 +159,7 @@ private:
     Application* mApp = nullptr;
     Game* mGame = nullptr;
     fs::path mUserData;
+    std::wstring mRefusal;
     SoundLog mSounds;
     std::vector<std::string> mLastFrame;
     int mUndrawnFrames = 0;

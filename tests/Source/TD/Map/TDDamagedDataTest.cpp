@@ -628,3 +628,68 @@ std::string caseName(const ::testing::TestParamInfo<std::size_t>& info)
 
 INSTANTIATE_TEST_SUITE_P(Each, TDDamagedData, ::testing::Range<std::size_t>(0, damages().size()), caseName);
 } // namespace
+
+namespace
+{
+// A font that is there but draws nothing would leave every text blank and the new player's name dialog
+// without its OK, so that nobody could play: the game refuses to start as it refuses a pack it cannot read.
+// The player is told which file and why (the message box the executable shows), the log says it once, and
+// no screen is built.
+TEST(TDDamagedFonts, AFontThatCannotDrawRefusesTheStart)
+{
+    const fs::path& root = tdtest::demoDataRoot();
+    ASSERT_FALSE(root.empty());
+    struct Case
+    {
+        const char* name;
+        const char* file; // damaged (or removed) under the data root
+        std::function<std::optional<std::string>(const std::string&)> edit;
+        const char* font; // the descriptor refused
+        const wchar_t* why;
+    };
+    const Case cases[] = {
+        {"a font without glyphs", "td/data/fonts/main_32_1.fnt",
+         [](const std::string& text)
+         {
+             return std::optional<std::string>(
+                 std::regex_replace(text, std::regex("<(char|kerning) [^>]*/>"), std::string()));
+         },
+         "td/data/fonts/main_32_1.fnt", L"it holds no glyph, so every text drawn with it is blank"},
+        {"a font whose page image is missing", "td/data/fonts/main_42_3_0.png",
+         [](const std::string&) { return std::optional<std::string>(); }, "td/data/fonts/main_42_3.fnt",
+         L"its page image 'td/data/fonts/main_42_3_0.png' is missing"},
+        {"a font descriptor cut short", "td/data/fonts/main_80.fnt",
+         [](const std::string& text) { return std::optional<std::string>(text.substr(0, text.size() / 2)); },
+         "td/data/fonts/main_80.fnt", L"its descriptor is damaged"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const fs::path path = root / c.file;
+        const std::string sound = readFile(path);
+        ASSERT_FALSE(sound.empty());
+        const std::optional<std::string> damaged = c.edit(sound);
+        if (damaged)
+            writeFile(path, *damaged);
+        else
+            fs::remove(path);
+        {
+            GameHarness harness;
+            LogCapture::Reset();
+            EXPECT_FALSE(harness.start());
+            const std::wstring font = base::ToWide(c.font, base::kEncodingUtf8);
+            const std::wstring told = harness.refusal();
+            EXPECT_EQ(told.rfind(L"Game data damaged\n", 0), 0u) << base::ToNarrow(told, base::kEncodingUtf8);
+            for (const std::wstring& part : {font, std::wstring(c.why), std::wstring(L"--data_path")})
+                EXPECT_NE(told.find(part), std::wstring::npos) << base::ToNarrow(told, base::kEncodingUtf8);
+            const std::wstring log = LogCapture::Text();
+            EXPECT_EQ(LogCapture::CountLines(L"Damaged game data in the data folder '"), 1) << log;
+            EXPECT_EQ(LogCapture::CountLines(L"': '" + font + L"' cannot be read (" + c.why + L")\n"), 1)
+                << log;
+            // Nothing was built on it: no screen, no level.
+            EXPECT_EQ(harness.map(), nullptr);
+        }
+        writeFile(path, sound);
+    }
+}
+} // namespace
