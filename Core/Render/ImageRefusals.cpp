@@ -29,18 +29,4 @@ ImageRefusals::Found ImageRefusals::Of(base::Stream* stream)
     return found;
 }
 
-const ImageRefusals::Found* ImageRefusals::Find(const std::wstring& key) const
-{
-    const auto it = mRefused.find(key);
-    return it != mRefused.end() ? &it->second : nullptr;
-}
-
-bool ImageRefusals::Refuse(const std::wstring& key, const Found& found)
-{
-    const Found* before = Find(key);
-    const bool said = before && *before == found;
-    Remember(key, found);
-    return !said;
-}
-
 } // namespace render

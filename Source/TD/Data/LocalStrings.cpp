@@ -1,5 +1,6 @@
 #include "Source/TD/Data/LocalStrings.h"
 
+#include "Core/Base/SaidOnce.h"
 #include "Core/Base/Stream.h"
 #include "Core/Base/StringTokenizer.h"
 #include "Core/Base/TextEncoding.h"
@@ -8,7 +9,6 @@
 #include "Source/TD/Data/TDUtil.h"
 
 #include <memory>
-#include <set>
 
 LocalStrings::LocalStrings()
 {
@@ -67,7 +67,7 @@ void LocalStrings::parse(const std::string& text, const std::wstring& path)
 {
     // The line each key of this text was first given on: a key given again is said once, with both lines.
     std::map<std::wstring, int> firstLine;
-    std::set<std::wstring> repeatSaid;
+    base::SaidOnce<> repeatSaid;
     int firstMalformed = 0;
     int malformed = 0;
     base::StringTokenizer<std::string> lines(text, '\n', false);
@@ -89,7 +89,7 @@ void LocalStrings::parse(const std::string& text, const std::wstring& path)
         // A blank line of a CR LF file leaves a key of its CR alone: no key anyone asks for.
         const bool blankKey = wideKey.empty() || wideKey == L"\r";
         if (const auto [at, first] = firstLine.emplace(wideKey, number);
-            !first && !blankKey && repeatSaid.insert(wideKey).second)
+            !first && !blankKey && repeatSaid.First(wideKey))
             logDataProblemAt(path, number,
                              L"the key '" + wideKey + L"' is given again (first on line " +
                                  std::to_wstring(at->second) + L"); the last text is used");

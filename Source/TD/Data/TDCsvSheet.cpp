@@ -122,7 +122,7 @@ std::wstring number(float value)
 // The field within its column's range, or the value the row is given instead with one line naming it. An
 // empty field counts as 0 (its default).
 void checkRange(tinyxml2::XMLElement& row, const std::string& section, const std::string& column,
-                const std::string& field, int line, const std::wstring& name)
+                const std::string& field, int line, const std::wstring& name, base::SaidOnce<>* said)
 {
     const ColumnRange* range = rangeOf(section, column);
     float value = 0.0f;
@@ -157,7 +157,7 @@ void checkRange(tinyxml2::XMLElement& row, const std::string& section, const std
         why = who + L": " + what + L" " + base::ToWide(field, base::kEncodingUtf8) + L" is " +
               (value > range->high ? L"above " : L"below ") +
               number(value > range->high ? range->high : range->low) + L"; " + number(used) + L" is used";
-    logDataProblemAt(name, line, why);
+    logDataProblemAt(name, line, why, said);
     row.SetAttribute(column.c_str(), used);
 }
 } // namespace
@@ -174,7 +174,8 @@ tinyxml2::XMLElement* findElementById(int id, tinyxml2::XMLElement* section)
     return nullptr;
 }
 
-void parseCsvSheet(const std::string& text, tinyxml2::XMLElement* section, const std::wstring& name)
+void parseCsvSheet(const std::string& text, tinyxml2::XMLElement* section, const std::wstring& name,
+                   base::SaidOnce<>* said)
 {
     if (!section)
         return;
@@ -214,10 +215,11 @@ void parseCsvSheet(const std::string& text, tinyxml2::XMLElement* section, const
                 columns[i].clear();
                 logDataProblemAt(name, lineNumber,
                                  L"column " + std::to_wstring(i + 1) +
-                                     L" has a NUL byte in its name; its fields are not kept");
+                                     L" has a NUL byte in its name; its fields are not kept",
+                                 said);
             }
             if (!hasColumn(columns, "id") || !hasColumn(columns, "psd"))
-                logDataProblem(name, L"the header line lacks the \"id\" or the \"psd\" column");
+                logDataProblem(name, L"the header line lacks the \"id\" or the \"psd\" column", said);
             continue;
         }
 
@@ -232,10 +234,12 @@ void parseCsvSheet(const std::string& text, tinyxml2::XMLElement* section, const
                 continue;
             row->SetAttribute(columns[i].c_str(), fields[i].c_str());
             if (!isTextColumn(columns[i]) && !isNumberField(fields[i]))
-                logDataProblem(
-                    name, L"line " + std::to_wstring(lineNumber) + L" has \"" +
-                              base::ToWide(fields[i], base::kEncodingUtf8) + L"\" in the number column " +
-                              base::ToWide(columns[i], base::kEncodingUtf8) + L"; its default is used");
+                logDataProblem(name,
+                               L"line " + std::to_wstring(lineNumber) + L" has \"" +
+                                   base::ToWide(fields[i], base::kEncodingUtf8) +
+                                   L"\" in the number column " +
+                                   base::ToWide(columns[i], base::kEncodingUtf8) + L"; its default is used",
+                               said);
         }
         // Each value the game cannot use is said once; a column the row lacks takes its default with the
         // row's line about its missing fields (the defaults the game can use are given silently).
@@ -244,7 +248,7 @@ void parseCsvSheet(const std::string& text, tinyxml2::XMLElement* section, const
             if (columns[i].empty() || isTextColumn(columns[i]))
                 continue;
             if (i < fields.size())
-                checkRange(*row, section->Name(), columns[i], fields[i], lineNumber, name);
+                checkRange(*row, section->Name(), columns[i], fields[i], lineNumber, name, said);
             else if (const ColumnRange* range = rangeOf(section->Name(), columns[i]);
                      range && range->positive)
                 row->SetAttribute(columns[i].c_str(), range->fallback);
@@ -253,15 +257,18 @@ void parseCsvSheet(const std::string& text, tinyxml2::XMLElement* section, const
             logDataProblem(name,
                            L"line " + std::to_wstring(lineNumber) +
                                L" has fewer fields than the header has columns; the missing ones take their "
-                               L"defaults");
+                               L"defaults",
+                           said);
         // Fields past the last column have no name: they are dropped, and said when they hold anything.
         for (std::size_t i = named; i < fields.size(); ++i)
         {
             if (!fields[i].empty())
             {
-                logDataProblem(name, L"line " + std::to_wstring(lineNumber) +
-                                         L" has more fields than the header has columns; the extra ones "
-                                         L"are dropped");
+                logDataProblem(name,
+                               L"line " + std::to_wstring(lineNumber) +
+                                   L" has more fields than the header has columns; the extra ones "
+                                   L"are dropped",
+                               said);
                 break;
             }
         }
@@ -273,24 +280,26 @@ void parseCsvSheet(const std::string& text, tinyxml2::XMLElement* section, const
             holder = findElementById(parent, section);
             // A parent further down, a branch, the row itself or a cycle: the row stands on its own.
             if (!holder)
-                logDataProblem(name, L"line " + std::to_wstring(lineNumber) + L" names the parent " +
-                                         std::to_wstring(parent) +
-                                         L", which is no earlier top-level row; it stands on its own");
+                logDataProblem(name,
+                               L"line " + std::to_wstring(lineNumber) + L" names the parent " +
+                                   std::to_wstring(parent) +
+                                   L", which is no earlier top-level row; it stands on its own",
+                               said);
         }
         (holder ? holder : section)->InsertEndChild(row);
     }
     if (!haveHeader)
-        logDataProblem(name, L"empty; it gives no rows");
+        logDataProblem(name, L"empty; it gives no rows", said);
     else if (rows == 0)
-        logDataProblem(name, L"holds a header but no rows");
+        logDataProblem(name, L"holds a header but no rows", said);
 }
 
-void readCsvSheet(const std::string& path, tinyxml2::XMLElement* section)
+void readCsvSheet(const std::string& path, tinyxml2::XMLElement* section, base::SaidOnce<>* said)
 {
     const std::wstring widePath = base::ToWide(path, base::kEncodingUtf8);
-    const std::string text = readGameTextFile(widePath, true);
+    const std::string text = readGameTextFile(widePath, true, said);
     // A missing sheet has had its line already.
     if (text.empty() && !file::FileManager::Instance()->Exists(widePath))
         return;
-    parseCsvSheet(text, section, widePath);
+    parseCsvSheet(text, section, widePath, said);
 }

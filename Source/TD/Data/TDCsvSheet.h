@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Base/SaidOnce.h"
+
 #include <string>
 
 namespace tinyxml2
@@ -14,11 +16,12 @@ class XMLElement;
 // directly into the section.
 
 // Reads the sheet at path (UTF-8) through the file manager and appends its rows to section. A missing file
-// adds nothing.
-void readCsvSheet(const std::string& path, tinyxml2::XMLElement* section);
+// adds nothing. The lines about its faults leave out those said holds (null: every fault is said).
+void readCsvSheet(const std::string& path, tinyxml2::XMLElement* section, base::SaidOnce<>* said = nullptr);
 
 // The same for a sheet already read into text; name only labels the log lines about damaged rows.
-void parseCsvSheet(const std::string& text, tinyxml2::XMLElement* section, const std::wstring& name);
+void parseCsvSheet(const std::string& text, tinyxml2::XMLElement* section, const std::wstring& name,
+                   base::SaidOnce<>* said = nullptr);
 
 // The first element directly inside section whose integer "id" equals id (an element without a readable
 // "id" counts as 0), or null.

@@ -7,12 +7,12 @@
 
 #include <vector>
 
-void TDEpisodeTable::load(const std::wstring& path)
+void TDEpisodeTable::load(const std::wstring& path, base::SaidOnce<>* said)
 {
-    parse(readGameTextFile(path, true), path);
+    parse(readGameTextFile(path, true, said), path, said);
 }
 
-void TDEpisodeTable::parse(const std::string& text, const std::wstring& path)
+void TDEpisodeTable::parse(const std::string& text, const std::wstring& path, base::SaidOnce<>* said)
 {
     forEachSheetLine(
         text,
@@ -25,8 +25,10 @@ void TDEpisodeTable::parse(const std::string& text, const std::wstring& path)
                 fields.push_back(field);
             if (fields.size() != 5)
             {
-                logDataProblem(path, L"line " + std::to_wstring(lineNumber) +
-                                         L" does not have five fields; it is skipped");
+                logDataProblem(path,
+                               L"line " + std::to_wstring(lineNumber) +
+                                   L" does not have five fields; it is skipped",
+                               said);
                 return;
             }
             // Text where a number belongs would read as 0: an episode of no levels, with no word.
@@ -40,7 +42,8 @@ void TDEpisodeTable::parse(const std::string& text, const std::wstring& path)
                     logDataProblemAt(path, lineNumber,
                                      std::wstring(kFields[i]) + L" \"" +
                                          base::ToWide(fields[i], base::kEncodingUtf8) +
-                                         L"\" is no number; the line is skipped");
+                                         L"\" is no number; the line is skipped",
+                                     said);
                     return;
                 }
             }
@@ -51,16 +54,20 @@ void TDEpisodeTable::parse(const std::string& text, const std::wstring& path)
             info.starsRequired = values[3];
             if (id < 0 || info.levelCount < 0 || info.hardcoreLevelCount < 0)
             {
-                logDataProblem(path, L"line " + std::to_wstring(lineNumber) +
-                                         L" gives a negative episode id or level count; it is skipped");
+                logDataProblem(path,
+                               L"line " + std::to_wstring(lineNumber) +
+                                   L" gives a negative episode id or level count; it is skipped",
+                               said);
                 return;
             }
             if (id >= kMaxEpisodes || info.levelCount > kMaxLevelCount ||
                 info.hardcoreLevelCount > kMaxLevelCount)
             {
-                logDataProblem(path, L"line " + std::to_wstring(lineNumber) + L" gives an episode id of " +
-                                         std::to_wstring(kMaxEpisodes) + L" or more or a level count above " +
-                                         std::to_wstring(kMaxLevelCount) + L"; it is skipped");
+                logDataProblem(path,
+                               L"line " + std::to_wstring(lineNumber) + L" gives an episode id of " +
+                                   std::to_wstring(kMaxEpisodes) + L" or more or a level count above " +
+                                   std::to_wstring(kMaxLevelCount) + L"; it is skipped",
+                               said);
                 return;
             }
             // Fewer than no stars would open the episode to everyone; 0 is what that means.
@@ -68,7 +75,8 @@ void TDEpisodeTable::parse(const std::string& text, const std::wstring& path)
             {
                 logDataProblemAt(path, lineNumber,
                                  L"stars required " + std::to_wstring(info.starsRequired) +
-                                     L" is below 0; 0 is used");
+                                     L" is below 0; 0 is used",
+                                 said);
                 info.starsRequired = 0;
             }
             mEpisodes[id] = info;

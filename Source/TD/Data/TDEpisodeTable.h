@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Base/SaidOnce.h"
+
 #include <map>
 #include <string>
 
@@ -19,10 +21,11 @@ class TDEpisodeTable
 public:
     // Reads the sheet; every accepted line sets its episode, replacing what an earlier line or an earlier
     // load gave it (entries are never dropped). Lines without exactly five fields are skipped, and so are
-    // lines with an id outside [0, kMaxEpisodes) or a level count outside [0, kMaxLevelCount].
-    void load(const std::wstring& path = L"td/setup_sheet.csv");
+    // lines with an id outside [0, kMaxEpisodes) or a level count outside [0, kMaxLevelCount]. The lines
+    // about its faults leave out those said holds (null: every fault is said).
+    void load(const std::wstring& path = L"td/setup_sheet.csv", base::SaidOnce<>* said = nullptr);
     // The same for a sheet already read into text; path only labels the log lines.
-    void parse(const std::string& text, const std::wstring& path);
+    void parse(const std::string& text, const std::wstring& path, base::SaidOnce<>* said = nullptr);
 
     // The episode's entry, or null when the table lacks it.
     const TDEpisodeInfo* find(int episode) const;

@@ -173,40 +173,28 @@ void forEachSheetLine(const std::string& text,
 
 namespace
 {
-TDSaidProblems* gSaid = nullptr;
-
-void sayProblem(const std::wstring& text)
+void sayProblem(const std::wstring& text, base::SaidOnce<>* said)
 {
-    if (gSaid && !gSaid->lines.insert(text).second)
+    if (said && !said->First(text))
         return;
     base::LogMessage(*base::MainLog::Instance(), L"%s") % text;
 }
 } // namespace
 
-TDSayOnce::TDSayOnce(TDSaidProblems& said) : mPrevious(gSaid)
+void logDataProblem(const std::wstring& file, const std::wstring& what, base::SaidOnce<>* said)
 {
-    gSaid = &said;
+    sayProblem(base::Format(L"Data file '%s': %s.\n") % file % what, said);
 }
 
-TDSayOnce::~TDSayOnce()
+void logDataProblemAt(const std::wstring& file, int line, const std::wstring& what, base::SaidOnce<>* said)
 {
-    gSaid = mPrevious;
+    sayProblem(base::Format(L"Data file '%s': line %d: %s.\n") % file % line % what, said);
 }
 
-void logDataProblem(const std::wstring& file, const std::wstring& what)
-{
-    sayProblem(base::Format(L"Data file '%s': %s.\n") % file % what);
-}
-
-void logDataProblemAt(const std::wstring& file, int line, const std::wstring& what)
-{
-    sayProblem(base::Format(L"Data file '%s': line %d: %s.\n") % file % line % what);
-}
-
-std::string readGameTextFile(const std::wstring& path, bool required)
+std::string readGameTextFile(const std::wstring& path, bool required, base::SaidOnce<>* said)
 {
     std::string text = base::ReadTextFile(path);
     if (text.empty() && required && !file::FileManager::Instance()->Exists(path))
-        logDataProblem(path, L"missing");
+        logDataProblem(path, L"missing", said);
     return text;
 }

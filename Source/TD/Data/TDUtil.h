@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Core/Base/MathTypes.h"
+#include "Core/Base/SaidOnce.h"
 
 #include <functional>
-#include <set>
 #include <string>
 
 // Small helpers shared by every moving part of the game world.
@@ -47,35 +47,18 @@ int truncToInt(float value);
 // Spaces and tabs (only these) removed from both ends.
 std::string trimBlanks(const std::string& text);
 
-// One log line about damaged or missing game data: "Data file 'name': what."
-void logDataProblem(const std::wstring& file, const std::wstring& what);
+// One log line about damaged or missing game data: "Data file 'name': what."; with said, a line said before
+// is left out and the others are remembered there (files read again and again, as the sheets are at every
+// level start: a fault said once is no news the next time).
+void logDataProblem(const std::wstring& file, const std::wstring& what, base::SaidOnce<>* said = nullptr);
 // The same about one line of the file: "Data file 'name': line n: what."
-void logDataProblemAt(const std::wstring& file, int line, const std::wstring& what);
-
-// The data problems already said by files that are read again and again (the sheets, at every level start):
-// a fault said once is no news the next time.
-struct TDSaidProblems
-{
-    std::set<std::wstring> lines;
-};
-// While one lives, logDataProblem and logDataProblemAt leave out a line the memory already holds and add
-// the others to it. Main thread only; scopes nest.
-class TDSayOnce
-{
-public:
-    explicit TDSayOnce(TDSaidProblems& said);
-    ~TDSayOnce();
-    TDSayOnce(const TDSayOnce&) = delete;
-    TDSayOnce& operator=(const TDSayOnce&) = delete;
-
-private:
-    TDSaidProblems* mPrevious;
-};
+void logDataProblemAt(const std::wstring& file, int line, const std::wstring& what,
+                      base::SaidOnce<>* said = nullptr);
 
 // The whole text file through the file manager (from the pack when its prefix is mounted, else loose), with
 // a leading UTF-8 byte-order mark dropped. A missing file reads as an empty text; when required is set that
 // is logged as a data problem.
-std::string readGameTextFile(const std::wstring& path, bool required);
+std::string readGameTextFile(const std::wstring& path, bool required, base::SaidOnce<>* said = nullptr);
 
 // Walks the lines of a headerless sheet (episodes, unlocks, sounds): each line, split at line feeds, loses
 // its spaces and a carriage return left by CR LF ends; blank lines are passed over. The callback gets the

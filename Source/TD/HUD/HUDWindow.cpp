@@ -175,7 +175,7 @@ TDButtonFrame* HUDWindow::findButton(const std::wstring& name)
     for (TDButtonFrame* button : mButtons)
         if (button->mName == name)
             return button;
-    if (mReportedMissing.insert(name).second)
+    if (mReportedMissing.First(name))
         logDataProblem(mLayoutName.empty() ? std::wstring(L"(screen without layout)") : mLayoutName,
                        L"no button '" + name + L"'");
     return nullptr;

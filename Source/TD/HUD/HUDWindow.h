@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Core/Base/SaidOnce.h"
 #include "Core/Render/Font.h"
 #include "Core/Resource/CountedHandle.h"
 
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -138,5 +138,5 @@ private:
     uint64_t mSerial = 0;
     uint32_t mShowing = 0;
     // Button names already reported missing, so a lookup repeated every frame logs once.
-    std::set<std::wstring> mReportedMissing;
+    base::SaidOnce<> mReportedMissing;
 };

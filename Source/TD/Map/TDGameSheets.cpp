@@ -29,25 +29,27 @@ TDSpriteSheetSource* registrySheets()
 }
 
 TDSheetSettings loadGameSheets(TDProtoTable& table, TDEpisodeTable& episodes, TDSpriteSheetSource* sheets,
-                               TDSaidProblems* said)
+                               base::SaidOnce<>* said)
 {
-    TDSaidProblems none;
-    const TDSayOnce once(said ? *said : none);
+    // Without a memory of its own the load still says a fault the sheets share once.
+    base::SaidOnce<> once;
+    if (!said)
+        said = &once;
     tinyxml2::XMLDocument document;
     tinyxml2::XMLElement* data = document.NewElement("data");
     document.InsertEndChild(data);
     tinyxml2::XMLElement* towers = document.NewElement("towers");
     tinyxml2::XMLElement* units = document.NewElement("units");
     tinyxml2::XMLElement* ammo = document.NewElement("ammo");
-    readCsvSheet("td/towers_sheet.csv", towers);
-    readCsvSheet("td/units_sheet.csv", units);
-    readCsvSheet("td/ammo_sheet.csv", ammo);
+    readCsvSheet("td/towers_sheet.csv", towers, said);
+    readCsvSheet("td/units_sheet.csv", units, said);
+    readCsvSheet("td/ammo_sheet.csv", ammo, said);
     data->InsertEndChild(towers);
     data->InsertEndChild(units);
     data->InsertEndChild(ammo);
 
     table.clear();
     table.load(data, sheets);
-    episodes.load(L"td/setup_sheet.csv");
+    episodes.load(L"td/setup_sheet.csv", said);
     return TDSheetSettings();
 }

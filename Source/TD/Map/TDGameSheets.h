@@ -1,9 +1,10 @@
 #pragma once
 
+#include "Core/Base/SaidOnce.h"
+
 class TDEpisodeTable;
 class TDProtoTable;
 class TDSpriteSheetSource;
-struct TDSaidProblems;
 
 // The constants that come with the sheets.
 struct TDSheetSettings
@@ -19,7 +20,7 @@ TDSpriteSheetSource* registrySheets();
 // sheets ("td/towers_sheet.csv", "td/units_sheet.csv", "td/ammo_sheet.csv", read in that order) replace the
 // prototypes of table, then "td/setup_sheet.csv" updates the episode table. sheets hands out the prototypes'
 // sprite sheets (null: none). A fault said is kept in said and not said again by a later load (null: every
-// load says its faults).
+// load says its faults, each once).
 TDSheetSettings loadGameSheets(TDProtoTable& table, TDEpisodeTable& episodes,
                                TDSpriteSheetSource* sheets = registrySheets(),
-                               TDSaidProblems* said = nullptr);
+                               base::SaidOnce<>* said = nullptr);

@@ -321,9 +321,6 @@ public:
     // The logical viewport, copied when the route layer is painted (x, y, width, height).
     std::array<float, 4> mScreenRect{0.0f, 0.0f, 1024.0f, 768.0f};
     TDEpisodeTable mEpisodes;
-    // The log has said that the episode table opens no episode (it says so once; the player is told each
-    // time).
-    bool mCampaignRefusalSaid = false;
     std::wstring mLanguage = L"en";
     float mViewScale = 1.0f;
     float mViewOffsetX = 0.0f;
@@ -444,7 +441,8 @@ private:
     int mWavesLine = 0;
     // Why the last parse read no document (the file missing, empty, not XML, another root).
     std::wstring mLevelFault;
-    // The sheets' faults said so far: the sheets are read again at every level start.
-    TDSaidProblems mSaidSheetProblems;
+    // The sheets' faults said so far: the sheets are read again at every level start, and the campaign they
+    // make is checked again at every Play.
+    base::SaidOnce<> mSaidSheetProblems;
     TDWatch<TDUnit> mSelectedUnit;
 };

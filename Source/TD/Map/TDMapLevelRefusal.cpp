@@ -137,13 +137,11 @@ bool TDMap::refuseCampaign()
         if (isEpisodeUnlocked(e))
             return false;
     // Stars are only won in open episodes: with none open now, none ever opens. Said once; told every time.
-    if (!mCampaignRefusalSaid)
-        logDataProblem(L"td/setup_sheet.csv",
-                       L"no episode opens to the player (of the " + std::to_wstring(episodes) +
-                           L" it lists, none has levels and asks for no more stars than the player's " +
-                           std::to_wstring(mProfile ? mProfile->getStars(-1) : 0) +
-                           L"); nothing can be played");
-    mCampaignRefusalSaid = true;
+    logDataProblem(L"td/setup_sheet.csv",
+                   L"no episode opens to the player (of the " + std::to_wstring(episodes) +
+                       L" it lists, none has levels and asks for no more stars than the player's " +
+                       std::to_wstring(mProfile ? mProfile->getStars(-1) : 0) + L"); nothing can be played",
+                   &mSaidSheetProblems);
     const LocalStrings& strings = *LocalStrings::Instance();
     mHud->openMainMenu();
     mHud->showModalMessage(strings.getOr(L"level_unplayable_title", L"Damaged"),

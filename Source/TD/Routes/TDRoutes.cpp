@@ -40,7 +40,7 @@ void TDRoutes::loadPoints(const tinyxml2::XMLElement* points, float mapScale)
     // Lanes sampled from the old geometry are stale now; they are prepared again at the level start.
     mPathTable.clear();
     mPoints.clear();
-    mReportedRoutes.clear();
+    mReportedRoutes.Clear();
     graphChanged();
     mPointsLine = points ? points->GetLineNum() : 0;
     if (!points)
@@ -64,8 +64,8 @@ void TDRoutes::loadLinks(const tinyxml2::XMLElement* links, float mapScale)
     // The lane tables point at the links about to go.
     mPathTable.clear();
     mLinks.clear();
-    mReportedRoutes.clear();
-    mReportedShortLinks.clear();
+    mReportedRoutes.Clear();
+    mReportedShortLinks.Clear();
     mBrokenLinks = 0;
     graphChanged();
     if (!links)
@@ -98,14 +98,14 @@ void TDRoutes::loadLinks(const tinyxml2::XMLElement* links, float mapScale)
 void TDRoutes::addPoint(std::unique_ptr<TDPoint> point)
 {
     mPoints.push_back(std::move(point));
-    mReportedRoutes.clear();
+    mReportedRoutes.Clear();
     graphChanged();
 }
 
 void TDRoutes::addLink(std::unique_ptr<TDLink> link)
 {
     mLinks.push_back(std::move(link));
-    mReportedRoutes.clear();
+    mReportedRoutes.Clear();
     graphChanged();
 }
 
@@ -115,8 +115,8 @@ void TDRoutes::clear()
     mPathTable.clear();
     mLinks.clear();
     mPoints.clear();
-    mReportedRoutes.clear();
-    mReportedShortLinks.clear();
+    mReportedRoutes.Clear();
+    mReportedShortLinks.Clear();
     mPointsLine = 0;
     mBrokenLinks = 0;
     graphChanged();
@@ -272,14 +272,12 @@ std::vector<int> TDRoutes::findRoute(const TDPoint* from, const TDPoint* to) con
     std::vector<int> route = routeOrWhy(from, to, &why);
     if (why)
     {
-        const std::pair<int, int> pair(from ? from->id : INT_MIN, to ? to->id : INT_MIN);
-        if (mReportedRoutes.insert(pair).second)
-        {
-            warn(base::Format(
-                     L"no route from point %d to point %d: %s; its units leave without reward or lost "
-                     L"lives") %
-                 pair.first % pair.second % why);
-        }
+        const std::wstring text =
+            base::Format(
+                L"no route from point %d to point %d: %s; its units leave without reward or lost lives") %
+            (from ? from->id : INT_MIN) % (to ? to->id : INT_MIN) % why;
+        if (mReportedRoutes.First(text))
+            warn(text);
     }
     return route;
 }
@@ -336,14 +334,12 @@ VNResultEnum TDRoutes::loadPathCache(const std::wstring& name)
 
 void TDRoutes::reportShortLink(const TDLink* link)
 {
-    if (!mReportedShortLinks.insert(link).second)
-        return;
     const std::wstring what =
         base::Format(L"route link %d-%d has no length; its units pass it at once") % link->sid % link->eid;
     if (link->line > 0)
-        logDataProblemAt(mLevelName, link->line, what);
+        logDataProblemAt(mLevelName, link->line, what, &mReportedShortLinks);
     else
-        logDataProblem(mLevelName, what);
+        logDataProblem(mLevelName, what, &mReportedShortLinks);
 }
 
 const TDLaneSamples* TDRoutes::ensureLane(const TDLink* link, int key)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Base/Result.h"
+#include "Core/Base/SaidOnce.h"
 #include "Source/TD/Routes/TDBezier.h"
 #include "Source/TD/Routes/TDLink.h"
 #include "Source/TD/Routes/TDPathTable.h"
@@ -8,7 +9,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -137,9 +137,9 @@ private:
     TDPathTable mPathTable;
     std::wstring mLevelName = L"level";
     // Route failures already reported, so a level spawning many units logs each once.
-    mutable std::set<std::pair<int, int>> mReportedRoutes;
+    mutable base::SaidOnce<> mReportedRoutes;
     // Links without length already reported (when read, or when first sampled).
-    std::set<const TDLink*> mReportedShortLinks;
+    base::SaidOnce<> mReportedShortLinks;
     int mPointsLine = 0;
     int mBrokenLinks = 0;
 

@@ -2,6 +2,7 @@
 
 #include "Core/Base/ImageInfo.h"
 #include "Core/Base/Log.h"
+#include "Core/Base/SaidOnce.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
@@ -13,8 +14,6 @@
 #include "Source/TD/Sprites/TDLayoutHelpers.h"
 
 #include <tinyxml2.h>
-
-#include <set>
 
 namespace
 {
@@ -45,14 +44,14 @@ std::wstring pictureOf(const render::Image& image)
 // A picture of one pixel standing for a layer larger than that is a stand-in, not art: stretched over the
 // layer it draws a box of one colour. True (and said once per picture, into said) when image is such a one.
 bool isOnePixelStandIn(const render::Image& image, const base::ImageInfo* layer, const std::wstring& name,
-                       std::set<std::wstring>& said)
+                       base::SaidOnce<>& said)
 {
     const render::Texture* pixels = image.GetTexture();
     if (pixels == nullptr || pixels->GetWidth() != 1 || pixels->GetHeight() != 1 || layer == nullptr ||
         (layer->mRect[2] <= 1.0f && layer->mRect[3] <= 1.0f))
         return false;
     const std::wstring picture = pictureOf(image);
-    if (said.insert(picture).second)
+    if (said.First(picture))
         base::LogMessage(*base::MainLog::Instance(),
                          L"Data file '%s': the picture is 1 x 1 pixels, where its layer '%s' is %d x %d; the "
                          L"sprite frames on it draw nothing.\n") %
@@ -142,7 +141,7 @@ void TDSpriteSheet::openDocument(const std::string& path)
 void TDSpriteSheet::loadGroups(file::ImageContainer& container, const std::wstring& prefix)
 {
     const std::string narrowPrefix = base::ToNarrow(prefix, base::kEncodingUtf8);
-    std::set<std::wstring> standInsSaid;
+    base::SaidOnce<> standInsSaid;
     for (const std::string& group : groupNames())
     {
         const std::string folder = prefix.empty() ? group : narrowPrefix + "/" + group;

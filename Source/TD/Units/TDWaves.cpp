@@ -47,25 +47,22 @@ float floatAttribute(const tinyxml2::XMLElement& element, const char* name, floa
 
 void TDWaveFaults::add(int line, const std::wstring& text)
 {
-    for (Fault& known : mFaults)
-    {
-        if (known.text == text)
-        {
-            ++known.more;
-            return;
-        }
-    }
-    mFaults.push_back(Fault{text, line, 0});
+    if (mMet.First(text))
+        mFirstMet.emplace_back(text, line);
 }
 
 void TDWaveFaults::say(const std::wstring& source)
 {
-    for (const Fault& known : mFaults)
-        logDataProblemAt(source, known.line,
-                         known.more == 0 ? known.text
-                                         : known.text + L" (and on " + std::to_wstring(known.more) +
-                                               (known.more == 1 ? L" more line)" : L" more lines)"));
-    mFaults.clear();
+    for (const auto& [text, line] : mFirstMet)
+    {
+        const int more = mMet.Times(text) - 1;
+        logDataProblemAt(source, line,
+                         more == 0 ? text
+                                   : text + L" (and on " + std::to_wstring(more) +
+                                         (more == 1 ? L" more line)" : L" more lines)"));
+    }
+    mFirstMet.clear();
+    mMet.Clear();
 }
 
 TDWaveEntry::TDWaveEntry(TDWaveProto* wave) : mWave(wave) {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Base/SaidOnce.h"
+
 #include <string>
 #include <vector>
 
@@ -33,13 +35,9 @@ public:
     void say(const std::wstring& source);
 
 private:
-    struct Fault
-    {
-        std::wstring text;
-        int line = 0;
-        int more = 0;
-    };
-    std::vector<Fault> mFaults;
+    // Each fault with the line it was first met on, in that order; how often each was met.
+    std::vector<std::pair<std::wstring, int>> mFirstMet;
+    base::SaidOnce<> mMet;
 };
 
 // One spawn entry of a wave: which unit comes, when (x, in 1/45 s after the wave's timeout), on which lane

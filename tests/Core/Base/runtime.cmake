@@ -21,5 +21,5 @@ target_link_libraries(test_base_deferred_delete PRIVATE engine_base)
 corv_test(test_app_critical_section ../App/CriticalSectionTest.cpp)
 target_link_libraries(test_app_critical_section PRIVATE engine_base)
 
-corv_test(test_base_containers ContainersTest.cpp)
+corv_test(test_base_containers ContainersTest.cpp SaidOnceTest.cpp)
 target_link_libraries(test_base_containers PRIVATE engine_base)

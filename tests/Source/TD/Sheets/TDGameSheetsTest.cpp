@@ -87,7 +87,7 @@ TEST_F(GameSheetsTest, AFaultIsSaidOnceHoweverOftenTheSheetsAreRead)
     const std::wstring stars = L"Data file 'td/setup_sheet.csv': line 1: stars required \"x\" is no number";
     TDProtoTable table;
     TDEpisodeTable episodes;
-    TDSaidProblems said;
+    base::SaidOnce<> said;
     for (int load = 0; load < 3; ++load)
     {
         loadGameSheets(table, episodes, nullptr, &said);
@@ -97,7 +97,7 @@ TEST_F(GameSheetsTest, AFaultIsSaidOnceHoweverOftenTheSheetsAreRead)
     EXPECT_EQ(tdtest::LogCapture::CountLines(stars), 1) << tdtest::LogCapture::Text();
     EXPECT_EQ(tdtest::LogCapture::CountLines(L"Data file '"), 2) << tdtest::LogCapture::Text();
 
-    TDSaidProblems another;
+    base::SaidOnce<> another;
     loadGameSheets(table, episodes, nullptr, &another);
     EXPECT_EQ(tdtest::LogCapture::CountLines(cost), 2);
 }
