@@ -29,6 +29,9 @@ constexpr float kRoadReach = 38;
 constexpr float kTowerAbove = 122, kPadBelow = 29;
 // The widest wave countdown in the board's font (main_42_3).
 constexpr float kCountdownWidth = 330;
+// A lantern's post stands this far from the road's middle, to the right of its way on the screen (the road's
+// half width and 10), as the level art paints it.
+constexpr float kLanternSide = 40;
 // Where units come into being and where they leave: past the edges of the widest screen (1366 wide, from
 // x -171 to 1195, and 768 high) by more than the biggest unit reaches from its feet on the outer lanes (about
 // 75 to the side and 150 up) and, at the goal, the 50 a flier still flies when it leaves.
@@ -377,14 +380,47 @@ public:
     }
 
     // A decoration standing over the middle of the link from point a to point b (arch) or beside the road
-    // there (lantern).
+    // there (lantern). The lantern is painted above the towers, so it stands at the place nearest the middle
+    // where it keeps off every spot and the tallest tower on it.
     void OverRoad(const char* name, int kind, int a, int b)
     {
         const MapLink& l = LinkOf(a, b);
         std::vector<PointF> s = SampleLink(mMap, l, 10);
         std::size_t m = s.size() / 2;
+        if (kind == 3)
+            for (std::size_t k = 0; k < s.size(); ++k)
+            {
+                const std::size_t later = m + k, earlier = m - std::min(k, m);
+                if (later + 1 < s.size() && LanternClear(s[later - 1], s[later], s[later + 1]))
+                {
+                    m = later;
+                    break;
+                }
+                if (earlier >= 1 && LanternClear(s[earlier - 1], s[earlier], s[earlier + 1]))
+                {
+                    m = earlier;
+                    break;
+                }
+            }
         float angle = std::atan2(s[m + 1].y - s[m - 1].y, s[m + 1].x - s[m - 1].x);
         mMap.fronts.push_back({name, kind, s[m].x, s[m].y, angle});
+    }
+
+    // Whether a lantern at the road point `at` (between the points before and after it) keeps off every spot
+    // and the tower on it. Its post stands kLanternSide to the right of the road's way, and the post with its
+    // lamp takes about 40 by 78 from 13 left of its foot and 73 above it.
+    bool LanternClear(PointF before, PointF at, PointF after) const
+    {
+        const float dx = after.x - before.x, dy = after.y - before.y, len = std::hypot(dx, dy);
+        if (len <= 0)
+            return false;
+        const PointF foot{at.x - dy / len * kLanternSide, at.y + dx / len * kLanternSide};
+        const Box lantern{foot.x - 13, foot.y - 73, foot.x + 27, foot.y + 5};
+        for (const SpotDesc& spot : mMap.spots)
+            if (lantern.Overlaps(
+                    {spot.x - 56, spot.y - kTowerAbove - 4, spot.x + 56, spot.y + kPadBelow + 4}))
+                return false;
+        return true;
     }
 
     // The bridge: the place where the link of the upper road (points a to b) crosses the link of the lower
@@ -630,7 +666,7 @@ std::vector<MapDesc> BuildMaps()
         maps.push_back(m.Take());
     }
     {
-        // 1-5: a long serpent road with three passes and a lantern over the middle one.
+        // 1-5: a long serpent road with three passes and a lantern beside the middle one.
         MapBuilder m("e1_l5", 0);
         int a = m.Spawn(-40, 170), b = m.Point(860, 200), c = m.Point(840, 400), d = m.Point(170, 410),
             e = m.Point(180, 620), g = m.Goal(1064, 640);

@@ -438,6 +438,65 @@ TEST_F(DemoFit, SpotsAndRoadsAreNotHidden)
     EXPECT_GE(levels, 13);
 }
 
+// The art painted above the ground (tree crowns, the arch, the bridge, the lantern) leaves every spot's pad
+// bare: a decoration standing on a pad is drawn over the tower built there. Each of their painted pixels is
+// held against the pads, the spot picture centred on each spot as the game places it.
+TEST_F(DemoFit, NoDecorationStandsOnASpot)
+{
+    const Box pad = Layers(Root() / "td/data/ui_parts").at("spots/s");
+    ASSERT_GT(pad.w, 0);
+    int levels = 0, decorations = 0;
+    for (const char* folder : {"td/levels_normal", "td/levels_hardcore"})
+        for (const auto& entry : fs::directory_iterator(Root() / folder))
+        {
+            SCOPED_TRACE(entry.path().filename().string());
+            ++levels;
+            tinyxml2::XMLDocument xml;
+            ASSERT_EQ(xml.LoadFile(entry.path().c_str()), tinyxml2::XML_SUCCESS);
+            const tinyxml2::XMLElement* map = xml.FirstChildElement("map");
+            std::vector<Box> pads;
+            for (const auto* s = map->FirstChildElement("spots")->FirstChildElement("spot"); s;
+                 s = s->NextSiblingElement("spot"))
+                pads.push_back({std::trunc(s->FloatAttribute("x") - pad.w / 2),
+                                std::trunc(s->FloatAttribute("y") - pad.h / 2), pad.w, pad.h});
+            ASSERT_FALSE(pads.empty());
+            std::string li = map->FirstChildElement("li")->GetText();
+            const fs::path art = Root() / fs::path(li.substr(1)).parent_path();
+            for (const auto& [name, layer] : Layers(art))
+            {
+                if (name == "ground" || name.rfind("fx/", 0) == 0)
+                    continue;
+                ++decorations;
+                png_image image;
+                std::memset(&image, 0, sizeof image);
+                image.version = PNG_IMAGE_VERSION;
+                ASSERT_TRUE(png_image_begin_read_from_file(&image, (art / (name + ".png")).c_str())) << name;
+                image.format = PNG_FORMAT_RGBA;
+                std::vector<png_byte> rgba(PNG_IMAGE_SIZE(image));
+                ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) << name;
+                const int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
+                for (const Box& p : pads)
+                {
+                    int painted = 0;
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x)
+                        {
+                            const std::size_t at =
+                                static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x);
+                            const float mx = layer.x + x, my = layer.y + y;
+                            if (rgba[at * 4 + 3] > 0 && mx >= p.x && mx < p.right() && my >= p.y &&
+                                my < p.bottom())
+                                ++painted;
+                        }
+                    EXPECT_EQ(painted, 0) << name << " " << layer << " paints over the pad " << p;
+                }
+            }
+        }
+    EXPECT_GE(levels, 13);
+    // The maps have their crowns, arch, bridge and lantern.
+    EXPECT_GE(decorations, 5);
+}
+
 // The context menu centres each item's icon on its point of the ring, answers presses within 32 of that point,
 // and writes the item's price centred 30 above it: the button keeps below the price's digits and within
 // the reach.
