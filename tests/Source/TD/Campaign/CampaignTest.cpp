@@ -1,12 +1,14 @@
 // Every level of the demo data played to its end by the scripted player, one case per level and mode, at
-// game speed 2. A newcomer must be able to learn the game on easy and win normal at the second try, so easy is
-// won without losing a life and normal with two stars at least (falling short is a fault of the data); hard
-// and hardcore are played to see the balance, and only a level that does not end fails there. In every case
-// each ring item the player chooses must do what it showed. Each case prints its row of the results table,
-// with the ring items used (b build, t tier update, s star, r branch, x sell, p spot bought).
+// game speed 2. A newcomer must be able to learn the game on easy and win normal at the second try, so easy
+// is won without losing a life, normal with two stars at least and hardcore with its one life (falling short
+// is a fault of the data); hard is played to see the balance, and only a level that does not end fails there.
+// In every case each ring item the player chooses must do what it showed. Each case prints its row of the
+// results table, with the ring items used (b build, t tier update, s star, r branch, x sell, p spot bought).
 //
 // The harness draws one frame in ten to save time; the game keeps no state of play in its draw, so the
 // table does not depend on it, which a check plays out on a few levels.
+#include "Source/TD/Data/TDEconomy.h"
+#include "Source/TD/Data/TDUpgradeList.h"
 #include "Source/TD/Map/TDMap.h"
 #include "tests/Source/TD/Campaign/CampaignPlayer.h"
 
@@ -68,8 +70,34 @@ class Campaign : public ::testing::TestWithParam<LevelCase>
 {
 };
 
-// One level played by the scripted player, drawing one frame in drawEvery.
-CampaignPlayer::Result playLevel(const LevelCase& c, int drawEvery)
+// Gems a player who has bought every upgrade still holds: enough for any spot sold for gems.
+constexpr int kGemsKept = 20;
+
+// Buys every step of every permanent upgrade with gems, as the upgrade shop does, and leaves the player
+// kGemsKept gems besides.
+void buyEveryUpgrade(TDMap& map)
+{
+    int price = 0;
+    for (const TDUpgrade* upgrade : map.mUpgrades->getUpgrades())
+        for (const TDUpgradeStep* step : upgrade->steps)
+            price += step->costGems;
+    map.mEconomy->mGems = 0;
+    map.mEconomy->addGems(price + kGemsKept);
+    for (const TDUpgrade* upgrade : map.mUpgrades->getUpgrades())
+        for (int next = 0; next < static_cast<int>(upgrade->steps.size()); ++next)
+        {
+            ASSERT_GE(map.mEconomy->mGems, upgrade->steps[static_cast<std::size_t>(next)]->costGems);
+            map.mProfile->setUpgradeLevel(upgrade->id, next);
+            map.mEconomy->spendGems(upgrade->steps[static_cast<std::size_t>(next)]->costGems);
+        }
+    for (const TDUpgrade* upgrade : map.mUpgrades->getUpgrades())
+        EXPECT_EQ(map.mProfile->getUpgradeLevel(upgrade->id), static_cast<int>(upgrade->steps.size()) - 1);
+    EXPECT_EQ(map.mEconomy->mGems, kGemsKept);
+}
+
+// One level played by the scripted player, drawing one frame in drawEvery; with everyUpgrade, by a player
+// who has bought every upgrade first.
+CampaignPlayer::Result playLevel(const LevelCase& c, int drawEvery, bool everyUpgrade = false)
 {
     GameHarness harness;
     if (!harness.start())
@@ -78,6 +106,12 @@ CampaignPlayer::Result playLevel(const LevelCase& c, int drawEvery)
         return {};
     }
     harness.mDrawEvery = drawEvery;
+    if (everyUpgrade)
+    {
+        buyEveryUpgrade(*harness.map());
+        if (::testing::Test::HasFatalFailure())
+            return {};
+    }
     if (c.mode != kModeEasy || c.episode != 0 || c.level != 0)
         harness.loadLevel(c.mode, c.episode, c.level);
     if (harness.map()->mState != kStatePlaying)
@@ -140,6 +174,11 @@ TEST_P(Campaign, Level)
         EXPECT_TRUE(result.won);
         EXPECT_GE(result.stars, 2) << "normal is won with two stars at least";
     }
+    if (c.mode == kModeHardcore)
+    {
+        EXPECT_TRUE(result.won) << "hardcore is won with its one life";
+        EXPECT_EQ(result.lives, 1);
+    }
 }
 
 // The same play whether the harness draws every frame, as the game does, or one in ten, as the cases above
@@ -165,6 +204,36 @@ INSTANTIATE_TEST_SUITE_P(Demo, CampaignCadence,
                          caseName);
 
 INSTANTIATE_TEST_SUITE_P(Demo, Campaign, ::testing::ValuesIn(everyLevel()), caseName);
+
+// Hardcore turns the permanent upgrades off, and a player who has bought them all (with gems left for the
+// spots sold for gems) plays it as another newcomer would, choosing otherwise where the gems allow: the
+// level is still won with its one life. What was bought must never make a level lose.
+class CampaignUpgraded : public ::testing::TestWithParam<LevelCase>
+{
+};
+
+TEST_P(CampaignUpgraded, AHardcoreLevelIsWonWithEveryUpgradeBought)
+{
+    const LevelCase& c = GetParam();
+    const CampaignPlayer::Result result = playLevel(c, 10, true);
+    std::printf("%s every upgrade\n", row(c, result).c_str());
+    for (const std::string& fault : result.ringFaults)
+        ADD_FAILURE() << "a ring item did not do what it showed: " << fault;
+    ASSERT_TRUE(result.ended) << "the level did not end";
+    EXPECT_TRUE(result.won);
+    EXPECT_EQ(result.lives, 1);
+}
+
+std::vector<LevelCase> hardcoreLevels()
+{
+    std::vector<LevelCase> cases;
+    for (const LevelCase& c : everyLevel())
+        if (c.mode == kModeHardcore)
+            cases.push_back(c);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, CampaignUpgraded, ::testing::ValuesIn(hardcoreLevels()), caseName);
 
 // The cases above are every level the game offers, so a level added to the demo data is played too.
 TEST(CampaignCases, CoverEveryLevelOfTheDemoData)
