@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Base/SaidOnce.h"
+#include "Source/TD/Data/TDLimits.h"
 
 #include <map>
 #include <string>
@@ -47,8 +48,8 @@ public:
     // Far beyond any campaign, and small enough that the sums over the table fit an int (the episode screen
     // shows nine stars a level): each episode makes a card, each level a plate and a step of the profile's
     // walks.
-    static constexpr int kMaxEpisodes = 1000;
-    static constexpr int kMaxLevelCount = 1000;
+    static constexpr int kMaxEpisodes = tdlimits::kEpisodes;
+    static constexpr int kMaxLevelCount = tdlimits::kEpisodeLevels;
 
 private:
     std::map<int, TDEpisodeInfo> mEpisodes;

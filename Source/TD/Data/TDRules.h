@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Source/TD/Data/TDLimits.h"
+
 #include <vector>
 
 class TDUnitProto;
@@ -17,7 +19,7 @@ int comboBonus(int count);
 
 // The most gems a player holds: the purse never counts past it and the profile never stores more, so the
 // counter shows what is kept.
-constexpr int kMaxGems = 9999999;
+constexpr int kMaxGems = tdlimits::kGems;
 
 // Stars of a finished level by the share of lives kept: 3 for all of them, 2 from half, 1 for any, else 0.
 int starsForLives(float lives, float maxLives);

@@ -4,6 +4,7 @@
 #include "Core/Resource/CountedHandle.h"
 #include "Source/TD/Data/TDEpisodeTable.h"
 #include "Source/TD/Data/TDLevelCursor.h"
+#include "Source/TD/Data/TDLimits.h"
 #include "Source/TD/Data/TDProfile.h"
 #include "Source/TD/Data/TDUtil.h"
 #include "Source/TD/HUD/TDPointerPress.h"
@@ -161,8 +162,8 @@ public:
     void loadLevel();
     // The largest level file and the most build spots a level may have (see TDRoutes and TDWaves for the
     // route and wave limits).
-    static constexpr std::size_t kMaxLevelBytes = 16u << 20;
-    static constexpr int kMaxSpots = 256;
+    static constexpr std::size_t kMaxLevelBytes = tdlimits::kLevelBytes;
+    static constexpr int kMaxSpots = tdlimits::kSpots;
     // Why the parsed level cannot be played (each fault of the data logged once), or empty when a wave can
     // bring a unit along a route to the goal.
     std::wstring checkLevelPlayable();

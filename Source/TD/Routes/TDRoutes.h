@@ -2,6 +2,7 @@
 
 #include "Core/Base/Result.h"
 #include "Core/Base/SaidOnce.h"
+#include "Source/TD/Data/TDLimits.h"
 #include "Source/TD/Routes/TDBezier.h"
 #include "Source/TD/Routes/TDLink.h"
 #include "Source/TD/Routes/TDPathTable.h"
@@ -34,8 +35,8 @@ class TDRoutes
 public:
     // The most route points and links a level may have: many times what a drawn map needs, and few enough
     // that the searches and lanes of a level start stay quick.
-    static constexpr int kMaxPoints = 256;
-    static constexpr int kMaxLinks = 512;
+    static constexpr int kMaxPoints = tdlimits::kRoutePoints;
+    static constexpr int kMaxLinks = tdlimits::kRouteLinks;
     // Route points and anchors lie on the 1024 x 768 map or at most one map's size beyond its edges (roads
     // may come in from off the screen); further out a value is damaged data.
     static constexpr float kMinX = -1024.0f;

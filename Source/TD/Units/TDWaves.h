@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Base/SaidOnce.h"
+#include "Source/TD/Data/TDLimits.h"
 
 #include <string>
 #include <vector>
@@ -49,9 +50,9 @@ public:
     explicit TDWaveEntry(TDWaveProto* wave);
 
     // Spawn times past this many seconds after a wave's start are damaged data: nobody waits that long.
-    static constexpr int kLatestSpawn = 3600;
+    static constexpr int kLatestSpawn = tdlimits::kLatestSpawn;
     // The highest tier a wave entry may ask for (a unit has its base record and a few branches).
-    static constexpr int kMaxTier = 16;
+    static constexpr int kMaxTier = tdlimits::kTier;
 
     // "id", "upgrade", "x" and "y" of a spawn element (0 when absent; an absent "upgrade" is the first tier,
     // 1: read as 0 it would pick the top tier). A value that is no number, a negative tier, a tier past
@@ -84,7 +85,7 @@ public:
     virtual ~TDWaveProto();
 
     // Larger time scales are damaged data (the wave would come after the player gave up).
-    static constexpr float kMaxScale = 10.0f;
+    static constexpr float kMaxScale = tdlimits::kWaveScale;
 
     // The attributes and every child element as an entry; source names the level in warnings (faults
     // collects them when given).
@@ -128,9 +129,9 @@ class TDWaves
 public:
     // The most waves and wave entries a level may have, and the most lanes (distinct lane keys) its
     // entries may walk: many times what a level needs, and few enough that a level start stays quick.
-    static constexpr int kMaxWaves = 256;
-    static constexpr int kMaxEntries = 4096;
-    static constexpr int kMaxLanes = 64;
+    static constexpr int kMaxWaves = tdlimits::kWaves;
+    static constexpr int kMaxEntries = tdlimits::kWaveEntries;
+    static constexpr int kMaxLanes = tdlimits::kLanes;
 
     TDWaves() = default;
     TDWaves(const TDWaves&) = delete;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+
+// The largest (and smallest) values the game accepts from its data: the sizes of a level, and every price,
+// reward and count read from the sheets, the levels, their build spots, the upgrades and the unlocks. Each
+// is many times what the game is balanced for, and small enough that sums over a level cannot overflow. A
+// value outside is damaged data: its reader says so and uses the nearest value within. One table, so that
+// the readers and the screens that show the values agree.
+namespace tdlimits
+{
+// A level file, and the most route points, links, build spots, waves, wave entries and lanes it may have.
+inline constexpr std::size_t kLevelBytes = 16u << 20;
+inline constexpr int kRoutePoints = 256;
+inline constexpr int kRouteLinks = 512;
+inline constexpr int kSpots = 256;
+inline constexpr int kWaves = 256;
+inline constexpr int kWaveEntries = 4096;
+inline constexpr int kLanes = 64;
+// Seconds after a wave's start by which its last unit comes, the highest tier an entry may ask for and the
+// largest time scale of a wave.
+inline constexpr int kLatestSpawn = 3600;
+inline constexpr int kTier = 16;
+inline constexpr float kWaveScale = 10.0f;
+
+// The episodes of the episode sheet (ids below it) and the levels of one episode.
+inline constexpr int kEpisodes = 1000;
+inline constexpr int kEpisodeLevels = 1000;
+
+// Money: a price (a tower, a tier update, a build spot), a reward (a kill, a wiped wave) or an income. None
+// is ever negative: a negative price pays the player.
+inline constexpr int kMoney = 1000000;
+// Gems: the most a player holds (the purse never counts past it and the profile never stores more), and so
+// the most anything can cost in gems (a build spot, an upgrade step).
+inline constexpr int kGems = 9999999;
+// Counts of a tower: its tier updates and its star marks.
+inline constexpr int kTierUpdates = 100;
+inline constexpr int kStars = 100;
+} // namespace tdlimits
