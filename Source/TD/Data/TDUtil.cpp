@@ -198,3 +198,27 @@ std::string readGameTextFile(const std::wstring& path, bool required, base::Said
         logDataProblem(path, L"missing", said);
     return text;
 }
+
+void TDFileFaults::add(int line, const std::wstring& text, const std::wstring& key)
+{
+    const std::wstring& known = key.empty() ? text : key;
+    if (mMet.First(known))
+        mFirstMet.push_back({known, text, line});
+}
+
+void TDFileFaults::say(const std::wstring& file, base::SaidOnce<>* said)
+{
+    for (const Fault& fault : mFirstMet)
+    {
+        const int more = mMet.Times(fault.key) - 1;
+        const std::wstring text = more == 0 ? fault.text
+                                            : fault.text + L" (and on " + std::to_wstring(more) +
+                                                  (more == 1 ? L" more line)" : L" more lines)");
+        if (fault.line > 0)
+            logDataProblemAt(file, fault.line, text, said);
+        else
+            logDataProblem(file, text, said);
+    }
+    mFirstMet.clear();
+    mMet.Clear();
+}

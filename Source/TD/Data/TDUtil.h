@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // Small helpers shared by every moving part of the game world.
 
@@ -54,6 +55,31 @@ void logDataProblem(const std::wstring& file, const std::wstring& what, base::Sa
 // The same about one line of the file: "Data file 'name': line n: what."
 void logDataProblemAt(const std::wstring& file, int line, const std::wstring& what,
                       base::SaidOnce<>* said = nullptr);
+
+// The faults met while one data file is read, said when the reading is done: a fault met on many lines (a
+// damaged column, a value copied into every row) is one line, at the first line that has it, with how many
+// more lines have it too. A fault is known by its key, what is wrong without the line's own values; the
+// text said is the first one met.
+class TDFileFaults
+{
+public:
+    // Line 0: the file as a whole. An empty key is the text itself.
+    void add(int line, const std::wstring& text, const std::wstring& key = std::wstring());
+    // One log line each ("(and on N more lines)" when there are more), naming the file, leaving out those
+    // said holds; then empty.
+    void say(const std::wstring& file, base::SaidOnce<>* said = nullptr);
+
+private:
+    struct Fault
+    {
+        std::wstring key;
+        std::wstring text;
+        int line = 0;
+    };
+    // In the order first met.
+    std::vector<Fault> mFirstMet;
+    base::SaidOnce<> mMet;
+};
 
 // The whole text file through the file manager (from the pack when its prefix is mounted, else loose), with
 // a leading UTF-8 byte-order mark dropped. A missing file reads as an empty text; when required is set that

@@ -45,26 +45,6 @@ float floatAttribute(const tinyxml2::XMLElement& element, const char* name, floa
 }
 } // namespace
 
-void TDWaveFaults::add(int line, const std::wstring& text)
-{
-    if (mMet.First(text))
-        mFirstMet.emplace_back(text, line);
-}
-
-void TDWaveFaults::say(const std::wstring& source)
-{
-    for (const auto& [text, line] : mFirstMet)
-    {
-        const int more = mMet.Times(text) - 1;
-        logDataProblemAt(source, line,
-                         more == 0 ? text
-                                   : text + L" (and on " + std::to_wstring(more) +
-                                         (more == 1 ? L" more line)" : L" more lines)"));
-    }
-    mFirstMet.clear();
-    mMet.Clear();
-}
-
 TDWaveEntry::TDWaveEntry(TDWaveProto* wave) : mWave(wave) {}
 
 void TDWaveEntry::loadFromXML(const tinyxml2::XMLElement& element, const std::wstring& source,

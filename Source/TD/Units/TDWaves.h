@@ -2,6 +2,7 @@
 
 #include "Core/Base/SaidOnce.h"
 #include "Source/TD/Data/TDLimits.h"
+#include "Source/TD/Data/TDUtil.h"
 
 #include <string>
 #include <vector>
@@ -28,18 +29,7 @@ enum TDWaveEntryState : int
 // The faults met while a level's waves are read, said when the reading is done: the same fault in several
 // waves or entries (a damaged value copied into each) is one line, at the first line that has it, with how
 // many more lines have it too.
-class TDWaveFaults
-{
-public:
-    void add(int line, const std::wstring& text);
-    // One line each into the log, naming source; then empty.
-    void say(const std::wstring& source);
-
-private:
-    // Each fault with the line it was first met on, in that order; how often each was met.
-    std::vector<std::pair<std::wstring, int>> mFirstMet;
-    base::SaidOnce<> mMet;
-};
+using TDWaveFaults = TDFileFaults;
 
 // One spawn entry of a wave: which unit comes, when (x, in 1/45 s after the wave's timeout), on which lane
 // (y) and at which tier (upgrade).
