@@ -3,6 +3,7 @@
 #include "Core/Base/TextEncoding.h"
 #include "Core/Base/TextFormat.h"
 #include "Core/File/FileManager.h"
+#include "Source/TD/Data/TDLimits.h"
 #include "Source/TD/Data/TDUtil.h"
 
 #include <algorithm>
@@ -74,12 +75,23 @@ struct ColumnRange
 
 // Costs, rewards and incomes are never negative (a negative price pays the player), times lie within an
 // hour, sizes within the map's reach; the largest values are far above any the game is balanced for.
+constexpr float kMoney = static_cast<float>(tdlimits::kMoney);
 constexpr ColumnRange kCommonRanges[] = {
-    {"strength", 0.0f, 1.0e6f},      {"cooldown", 0.0f, 3600.0f},   {"health", 0.0f, 1.0e6f},
-    {"speed", 0.0f, 1.0e5f},         {"r", 0.0f, 1.0e4f},           {"cost", 0.0f, 1.0e6f},
-    {"tierCost", 0.0f, 1.0e6f},      {"goldIncome", 0.0f, 1.0e6f},  {"explodeStr", 0.0f, 1.0e6f},
-    {"explodeRadius", 0.0f, 1.0e4f}, {"tierK", 0.0f, 100.0f},       {"fps", 0.0f, 1000.0f},
-    {"timeout", 0.0f, 3600.0f},      {"tierUpdates", 0.0f, 100.0f}, {"stars", 0.0f, 100.0f},
+    {"strength", 0.0f, 1.0e6f},
+    {"cooldown", 0.0f, 3600.0f},
+    {"health", 0.0f, 1.0e6f},
+    {"speed", 0.0f, 1.0e5f},
+    {"r", 0.0f, 1.0e4f},
+    {"cost", 0.0f, kMoney},
+    {"tierCost", 0.0f, kMoney},
+    {"goldIncome", 0.0f, kMoney},
+    {"explodeStr", 0.0f, 1.0e6f},
+    {"explodeRadius", 0.0f, 1.0e4f},
+    {"tierK", 0.0f, 100.0f},
+    {"fps", 0.0f, 1000.0f},
+    {"timeout", 0.0f, 3600.0f},
+    {"tierUpdates", 0.0f, static_cast<float>(tdlimits::kTierUpdates)},
+    {"stars", 0.0f, static_cast<float>(tdlimits::kStars)},
 };
 // A unit without health would die as it comes and pay its reward; one that does not walk would hold the
 // level open for good (it walks at about the pace of the slower demo units instead).
@@ -119,15 +131,29 @@ std::wstring number(float value)
     return base::Format(L"%g") % value;
 }
 
-// The field within its column's range, or the value the row is given instead with one line naming it. An
+// The columns the prototypes read as whole numbers: their checks see the number the game will use, the
+// leading integer ("5000e-2" is 5000 to the game, not 50).
+bool isWholeColumn(const std::string& column)
+{
+    static const char* const kWhole[] = {"parent", "type",  "id",         "ammoid", "tierUpdates", "require",
+                                         "levelid", "level", "goldIncome", "stars",  "dropChance",  "air"};
+    return std::any_of(std::begin(kWhole), std::end(kWhole), [&](const char* whole) { return column == whole; });
+}
+
+const wchar_t* kindOf(const std::string& section)
+{
+    return section == "units" ? L"unit" : section == "towers" ? L"tower" : L"ammo";
+}
+
+// The field within its column's range, or the value the row is given instead with one fault naming it. An
 // empty field counts as 0 (its default).
 void checkRange(tinyxml2::XMLElement& row, const std::string& section, const std::string& column,
-                const std::string& field, int line, const std::wstring& name, base::SaidOnce<>* said)
+                const std::string& field, int line, TDFileFaults& faults)
 {
     const ColumnRange* range = rangeOf(section, column);
-    float value = 0.0f;
     if (!range)
         return;
+    float value = 0.0f;
     if (!field.empty() && !readLeadingFloat(field.c_str(), &value))
     {
         // Said as no number already; a column that must be positive takes its fallback, any other its
@@ -139,10 +165,11 @@ void checkRange(tinyxml2::XMLElement& row, const std::string& section, const std
             row.DeleteAttribute(column.c_str());
         return;
     }
+    if (!field.empty() && isWholeColumn(column))
+        value = static_cast<float>(leadingInt(field.c_str()));
     if (value >= range->low && value <= range->high)
         return;
-    const std::wstring kind = section == "units" ? L"unit" : section == "towers" ? L"tower" : L"ammo";
-    const std::wstring who = kind + L" " + std::to_wstring(leadingInt(row.Attribute("id")));
+    const std::wstring who = std::wstring(kindOf(section)) + L" " + std::to_wstring(leadingInt(row.Attribute("id")));
     const std::wstring what = base::ToWide(column, base::kEncodingUtf8);
     float used = value > range->high ? range->high : range->low;
     std::wstring why;
@@ -157,8 +184,33 @@ void checkRange(tinyxml2::XMLElement& row, const std::string& section, const std
         why = who + L": " + what + L" " + base::ToWide(field, base::kEncodingUtf8) + L" is " +
               (value > range->high ? L"above " : L"below ") +
               number(value > range->high ? range->high : range->low) + L"; " + number(used) + L" is used";
-    logDataProblemAt(name, line, why, said);
+    faults.add(line, why, (value > range->high ? L"above: " : L"below: ") + what);
     row.SetAttribute(column.c_str(), used);
+}
+
+// A column the game cannot do without, when the header lacks it: said once for the sheet, and every row
+// takes the column's fallback (a unit without health or speed would die as it comes or never arrive).
+void fillMissingColumns(tinyxml2::XMLElement& section, const std::vector<std::string>& columns,
+                        int headerLine, TDFileFaults& faults)
+{
+    if (std::string(section.Name()) != "units")
+        return;
+    for (const ColumnRange& range : kUnitRanges)
+    {
+        if (!range.positive || hasColumn(columns, range.column))
+            continue;
+        const std::wstring what = base::ToWide(range.column, base::kEncodingUtf8);
+        faults.add(headerLine, L"the header line has no \"" + what + L"\" column; every unit " +
+                                   (what == L"speed" ? L"walks at " + number(range.fallback)
+                                                     : L"takes " + what + L" " + number(range.fallback)));
+        for (tinyxml2::XMLElement* row = section.FirstChildElement(); row; row = row->NextSiblingElement())
+        {
+            row->SetAttribute(range.column, range.fallback);
+            for (tinyxml2::XMLElement* branch = row->FirstChildElement(); branch;
+                 branch = branch->NextSiblingElement())
+                branch->SetAttribute(range.column, range.fallback);
+        }
+    }
 }
 } // namespace
 
@@ -181,9 +233,12 @@ void parseCsvSheet(const std::string& text, tinyxml2::XMLElement* section, const
         return;
     tinyxml2::XMLDocument* document = section->GetDocument();
     const std::string whole = trimBlanks(text);
+    // Every fault is said once for the sheet, at its first line, however many rows share it.
+    TDFileFaults faults;
 
     std::vector<std::string> columns;
     bool haveHeader = false;
+    int headerLine = 0;
     int lineNumber = 0;
     int rows = 0;
     std::size_t start = 0;
@@ -205,6 +260,7 @@ void parseCsvSheet(const std::string& text, tinyxml2::XMLElement* section, const
         {
             columns = splitFields(line);
             haveHeader = true;
+            headerLine = lineNumber;
             // A row's attributes are named by the text before a NUL byte while the checks see the whole
             // name, so "cost" followed by a NUL would hand the game a cost no check has seen: such a column
             // is no column the game knows, and its fields are not kept.
@@ -213,17 +269,17 @@ void parseCsvSheet(const std::string& text, tinyxml2::XMLElement* section, const
                 if (columns[i].find('\0') == std::string::npos)
                     continue;
                 columns[i].clear();
-                logDataProblemAt(name, lineNumber,
-                                 L"column " + std::to_wstring(i + 1) +
-                                     L" has a NUL byte in its name; its fields are not kept",
-                                 said);
+                faults.add(lineNumber, L"column " + std::to_wstring(i + 1) +
+                                           L" has a NUL byte in its name; its fields are not kept");
             }
             if (!hasColumn(columns, "id") || !hasColumn(columns, "psd"))
-                logDataProblem(name, L"the header line lacks the \"id\" or the \"psd\" column", said);
+                faults.add(0, L"the header line lacks the \"id\" or the \"psd\" column");
             continue;
         }
 
         const std::vector<std::string> fields = splitFields(line);
+        // The row's faults are said in the words of its line ("line 4 has ...").
+        const std::wstring at = L"line " + std::to_wstring(lineNumber) + L" ";
         tinyxml2::XMLElement* row = document->NewElement("unit");
         ++rows;
         const std::size_t named = std::min(fields.size(), columns.size());
@@ -234,12 +290,13 @@ void parseCsvSheet(const std::string& text, tinyxml2::XMLElement* section, const
                 continue;
             row->SetAttribute(columns[i].c_str(), fields[i].c_str());
             if (!isTextColumn(columns[i]) && !isNumberField(fields[i]))
-                logDataProblem(name,
-                               L"line " + std::to_wstring(lineNumber) + L" has \"" +
-                                   base::ToWide(fields[i], base::kEncodingUtf8) +
-                                   L"\" in the number column " +
-                                   base::ToWide(columns[i], base::kEncodingUtf8) + L"; its default is used",
-                               said);
+            {
+                const std::wstring column = base::ToWide(columns[i], base::kEncodingUtf8);
+                faults.add(0,
+                           at + L"has \"" + base::ToWide(fields[i], base::kEncodingUtf8) +
+                               L"\" in the number column " + column + L"; its default is used",
+                           L"no number: " + column);
+            }
         }
         // Each value the game cannot use is said once; a column the row lacks takes its default with the
         // row's line about its missing fields (the defaults the game can use are given silently).
@@ -248,30 +305,19 @@ void parseCsvSheet(const std::string& text, tinyxml2::XMLElement* section, const
             if (columns[i].empty() || isTextColumn(columns[i]))
                 continue;
             if (i < fields.size())
-                checkRange(*row, section->Name(), columns[i], fields[i], lineNumber, name, said);
+                checkRange(*row, section->Name(), columns[i], fields[i], lineNumber, faults);
             else if (const ColumnRange* range = rangeOf(section->Name(), columns[i]);
                      range && range->positive)
                 row->SetAttribute(columns[i].c_str(), range->fallback);
         }
         if (fields.size() < columns.size())
-            logDataProblem(name,
-                           L"line " + std::to_wstring(lineNumber) +
-                               L" has fewer fields than the header has columns; the missing ones take their "
-                               L"defaults",
-                           said);
+            faults.add(0, at + L"has fewer fields than the header has columns; the missing ones take their defaults",
+                       L"fewer fields");
         // Fields past the last column have no name: they are dropped, and said when they hold anything.
-        for (std::size_t i = named; i < fields.size(); ++i)
-        {
-            if (!fields[i].empty())
-            {
-                logDataProblem(name,
-                               L"line " + std::to_wstring(lineNumber) +
-                                   L" has more fields than the header has columns; the extra ones "
-                                   L"are dropped",
-                               said);
-                break;
-            }
-        }
+        if (std::any_of(fields.begin() + static_cast<std::ptrdiff_t>(named), fields.end(),
+                        [](const std::string& field) { return !field.empty(); }))
+            faults.add(0, at + L"has more fields than the header has columns; the extra ones are dropped",
+                       L"more fields");
 
         int parent = -1;
         tinyxml2::XMLElement* holder = nullptr;
@@ -280,18 +326,20 @@ void parseCsvSheet(const std::string& text, tinyxml2::XMLElement* section, const
             holder = findElementById(parent, section);
             // A parent further down, a branch, the row itself or a cycle: the row stands on its own.
             if (!holder)
-                logDataProblem(name,
-                               L"line " + std::to_wstring(lineNumber) + L" names the parent " +
-                                   std::to_wstring(parent) +
-                                   L", which is no earlier top-level row; it stands on its own",
-                               said);
+                faults.add(0,
+                           at + L"names the parent " + std::to_wstring(parent) +
+                               L", which is no earlier top-level row; it stands on its own",
+                           L"no parent");
         }
         (holder ? holder : section)->InsertEndChild(row);
     }
     if (!haveHeader)
-        logDataProblem(name, L"empty; it gives no rows", said);
+        faults.add(0, L"empty; it gives no rows");
     else if (rows == 0)
-        logDataProblem(name, L"holds a header but no rows", said);
+        faults.add(0, L"holds a header but no rows");
+    else
+        fillMissingColumns(*section, columns, headerLine, faults);
+    faults.say(name, said);
 }
 
 void readCsvSheet(const std::string& path, tinyxml2::XMLElement* section, base::SaidOnce<>* said)

@@ -166,6 +166,12 @@ TEST_F(CsvSheetTest, NumbersOutsideWhatTheGameCanUseAreSaidOnceAndBounded)
         // A tower's -1 is its "fires no shot" (and the portal's speed); below it is damage.
         {"towers", "strength", "-7", "-1", L"line 2: tower 7: strength -7 is below -1; -1 is used"},
         {"ammo", "strength", "-1", "0", L"line 2: ammo 7: strength -1 is below 0; 0 is used"},
+        // Whole-number columns are checked as the game reads them, by their leading integer: written with an
+        // exponent, the digits before it are the value.
+        {"towers", "goldIncome", "99999999999e-5", "1000000",
+         L"line 2: tower 7: goldIncome 99999999999e-5 is above 1000000; 1000000 is used"},
+        {"towers", "tierUpdates", "5000e-2", "100",
+         L"line 2: tower 7: tierUpdates 5000e-2 is above 100; 100 is used"},
     };
     for (const auto& c : cases)
     {
@@ -174,7 +180,16 @@ TEST_F(CsvSheetTest, NumbersOutsideWhatTheGameCanUseAreSaidOnceAndBounded)
         mDocument.Clear();
         XMLElement* section = mDocument.NewElement(c.section);
         mDocument.InsertEndChild(section);
-        parseCsvSheet(std::string("id;psd;") + c.column + "\n7;p;" + c.field + "\n", section, L"test.csv");
+        // A units sheet has the health and speed every unit needs.
+        std::string header = std::string("id;psd;") + c.column;
+        std::string row = std::string("7;p;") + c.field;
+        for (const char* needed : {"health", "speed"})
+            if (std::string(c.section) == "units" && std::string(c.column) != needed)
+            {
+                header += std::string(";") + needed;
+                row += ";30";
+            }
+        parseCsvSheet(header + "\n" + row + "\n", section, L"test.csv");
         ASSERT_NE(section->FirstChildElement(), nullptr);
         EXPECT_STREQ(section->FirstChildElement()->Attribute(c.column), c.kept);
         EXPECT_EQ(tdtest::LogCapture::Text(), std::wstring(L"Data file 'test.csv': ") + c.logged + L".\n");
@@ -268,6 +283,74 @@ TEST_F(CsvSheetTest, NoValueReachesTheGameUnchecked)
             EXPECT_EQ(row->Attribute(c.column), nullptr) << row->Attribute(c.column);
         EXPECT_EQ(tdtest::LogCapture::Text(), std::wstring(L"Data file 'test.csv': ") + c.logged + L".\n");
     }
+}
+
+// A units sheet whose header lacks the health or the speed column would give every unit none, so that each
+// died as it came or never arrived: said once, naming the sheet and the column, and every row (a tier's too)
+// takes the column's fallback.
+TEST_F(CsvSheetTest, AUnitsSheetWithoutHealthOrSpeedIsSaidOnceAndEveryUnitTakesTheFallback)
+{
+    const struct
+    {
+        const char* header;
+        const char* rows;
+        const char* column;
+        float fallback;
+        const wchar_t* logged;
+    } cases[] = {
+        {"id;parent;psd;health", "1;-1;a;30\n2;-1;b;45\n3;1;c;60\n", "speed", 40.0f,
+         L"line 1: the header line has no \"speed\" column; every unit walks at 40"},
+        {"id;parent;psd;speed", "1;-1;a;30\n2;-1;b;45\n3;1;c;60\n", "health", 1.0f,
+         L"line 1: the header line has no \"health\" column; every unit takes health 1"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.column);
+        base::SaidOnce<> said;
+        for (int read = 0; read < 2; ++read)
+        {
+            tdtest::LogCapture::Reset();
+            mDocument.Clear();
+            XMLElement* section = mDocument.NewElement("units");
+            mDocument.InsertEndChild(section);
+            parseCsvSheet(std::string(c.header) + "\n" + c.rows, section, L"td/units_sheet.csv", &said);
+            // Read again at the next level start, it is no news.
+            EXPECT_EQ(tdtest::LogCapture::Text(),
+                      read == 0 ? std::wstring(L"Data file 'td/units_sheet.csv': ") + c.logged + L".\n"
+                                : std::wstring());
+            int units = 0;
+            for (const XMLElement* row = section->FirstChildElement(); row; row = row->NextSiblingElement())
+                for (const XMLElement* unit : {row, row->FirstChildElement()})
+                    if (unit)
+                    {
+                        ++units;
+                        EXPECT_EQ(unit->FloatAttribute(c.column), c.fallback) << unit->Attribute("id");
+                    }
+            EXPECT_EQ(units, 3);
+        }
+    }
+    // The towers and ammo sheets have no such column to lack.
+    tdtest::LogCapture::Reset();
+    Parse("id;parent;psd\n1;-1;a\n");
+    EXPECT_EQ(tdtest::LogCapture::Text(), L"");
+}
+
+// A fault met on many rows (text shifted into the number columns, one price copied into each row) is one
+// line for the sheet, at the first row that has it, with how many more rows have it; different faults keep
+// their own lines.
+TEST_F(CsvSheetTest, AFaultOnManyRowsIsOneLineWithTheCountOfTheOthers)
+{
+    std::string sheet = "id;psd;strength;cost\n";
+    for (int i = 0; i < 1000; ++i)
+        sheet += std::to_string(i) + ";p;name" + std::to_string(i) + ";-" + std::to_string(i + 1) + "\n";
+    sheet += "1000;p\n";
+    Parse(sheet);
+    EXPECT_EQ(tdtest::LogCapture::Text(),
+              L"Data file 'test.csv': line 2 has \"name0\" in the number column strength; its default is used "
+              L"(and on 999 more lines).\n"
+              L"Data file 'test.csv': line 2: tower 0: cost -1 is below 0; 0 is used (and on 999 more lines).\n"
+              L"Data file 'test.csv': line 1002 has fewer fields than the header has columns; the missing ones "
+              L"take their defaults.\n");
 }
 
 TEST_F(CsvSheetTest, FindElementByIdLooksOnlyAtDirectChildren)

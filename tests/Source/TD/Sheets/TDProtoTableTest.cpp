@@ -49,7 +49,7 @@ TEST_F(ProtoTableTest, FindWalksTopLevelRowsAndTheirBranchesInOrder)
     {
         int id;
         const char* psd; // null: not found
-        float value;     // health, cost or speed of the row found
+        float value;     // a unit's health, a tower's cost or an ammo's speed of the row found
     } cases[] = {
         {0, "u", 10},        // id 0 is a real unit
         {11, "u", 30},       // the unit row shadows the tower row of the same id
@@ -70,7 +70,8 @@ TEST_F(ProtoTableTest, FindWalksTopLevelRowsAndTheirBranchesInOrder)
         }
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->psd, c.psd);
-        EXPECT_EQ(p->health + p->cost + p->speed, c.value);
+        // Units walk at a fallback speed (their sheet has no speed column).
+        EXPECT_EQ(p->psd == "u" ? p->health : p->cost + p->speed, c.value);
     }
     EXPECT_EQ(TDProtoTable().find(0), nullptr);
 }
