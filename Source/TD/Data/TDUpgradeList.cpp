@@ -3,6 +3,7 @@
 #include "Core/Base/Containers.h"
 #include "Core/Base/TextEncoding.h"
 #include "Source/TD/Data/TDAttributes.h"
+#include "Source/TD/Data/TDLimits.h"
 #include "Source/TD/Data/TDProfile.h"
 #include "Source/TD/Data/TDUnitProto.h"
 #include "Source/TD/Data/TDUnlocks.h"
@@ -113,6 +114,8 @@ void TDUpgradeList::parse(const std::string& text, const std::wstring& name)
         logDataProblem(name, L"the root element \"upgrades\" is missing; no upgrades are offered");
         return;
     }
+    // A damaged price copied into many steps is said once.
+    TDFileFaults faults;
     forEachFrom(root, "upgrade",
                 [&](const XMLElement* e)
                 {
@@ -138,6 +141,21 @@ void TDUpgradeList::parse(const std::string& text, const std::wstring& name)
                                     auto* step = new TDUpgradeStep;
                                     step->costGold = intOf(s, "cost_g");
                                     step->costGems = intOf(s, "cost_r");
+                                    // A negative price would pay the player for the step; none may cost
+                                    // more gems than a player can hold.
+                                    if (step->costGems < 0 || step->costGems > tdlimits::kGems)
+                                    {
+                                        const int used = step->costGems < 0 ? 0 : tdlimits::kGems;
+                                        faults.add(
+                                            s->GetLineNum(),
+                                            L"upgrade " + std::to_wstring(upgrade->id) + L": cost_r \"" +
+                                                base::ToWide(s->Attribute("cost_r"), base::kEncodingUtf8) +
+                                                (used == 0 ? L"\" is below 0; " : L"\" is above ") +
+                                                (used == 0 ? L"" : std::to_wstring(used) + L"; ") +
+                                                std::to_wstring(used) + L" gems are asked",
+                                            used == 0 ? L"cost_r below" : L"cost_r above");
+                                        step->costGems = used;
+                                    }
                                     if (const XMLElement* attributes = s->FirstChildElement("attributes"))
                                         step->bonuses = std::make_unique<TDAttributes>(attributes);
                                     else
@@ -148,6 +166,7 @@ void TDUpgradeList::parse(const std::string& text, const std::wstring& name)
                                 });
                     mUpgrades.push_back(upgrade);
                 });
+    faults.say(name);
 }
 
 void TDUpgradeList::getBySection(int section, std::vector<TDUpgrade*>& out) const

@@ -19,8 +19,9 @@ class TDFrameEntry;
 class TDBuildSpot
 {
 public:
-    // The attribute table of the element's children, then the prices and type (truncated), "x" and "y"
-    // (0 when absent or no usable number), owned when both prices are 0. source names the level in warnings.
+    // The attribute table of the element's children, then the type (truncated), "x" and "y" (0 when absent or
+    // no usable number) and the prices (truncated, within the money and gem limits), owned when both prices
+    // are 0. source names the level in warnings.
     TDBuildSpot(const tinyxml2::XMLElement& element, const std::wstring& source);
     TDBuildSpot(const TDBuildSpot&) = delete;
     TDBuildSpot& operator=(const TDBuildSpot&) = delete;
@@ -43,6 +44,10 @@ public:
     float mX = 0.0f;
     float mY = 0.0f;
     bool mOwned = false;
+
+private:
+    // The price attribute within 0 to highest; a value outside is said and the nearest bound is used.
+    int price(const char* name, int highest, const std::wstring& source);
 };
 
 // Deletes every spot of the list and empties it.

@@ -9,12 +9,16 @@
 #include "Source/TD/Data/LocalStrings.h"
 #include "Source/TD/Data/TDProtoTable.h"
 #include "Source/TD/Data/TDUnitProto.h"
+#include "Source/TD/Data/TDUpgradeList.h"
 #include "Source/TD/HUD/HUD.h"
 #include "Source/TD/HUD/Menus/HUDMainMenu.h"
 #include "Source/TD/HUD/Menus/HUDModalMessage.h"
 #include "Source/TD/HUD/Select/HUDLevelSelect.h"
 #include "Source/TD/Harness/TDGameHarness.h"
+#include "Source/TD/Map/TDLevelArt.h"
 #include "Source/TD/Map/TDMap.h"
+#include "Source/TD/Sprites/TDFrameEntry.h"
+#include "Source/TD/Towers/TDBuildSpot.h"
 #include "Source/TD/TDTestUtil.h"
 #include "Source/TD/Tutorial/TDTutorial.h"
 #include "Source/TD/Units/TDWaves.h"
@@ -250,6 +254,35 @@ void playFindsNoEpisode(GameHarness& harness)
     }
 }
 
+// Buying every spot of the level pays the player nothing, and no spot has a price below 0.
+void noSpotPays(TDMap& map)
+{
+    ASSERT_NE(map.mLevelArt, nullptr);
+    const int money = map.mEconomy->mMoney;
+    const int gems = map.mEconomy->mGems;
+    for (TDFrameEntry* frame : map.mLevelArt->mSpotFrames)
+    {
+        ASSERT_NE(frame->mLink, nullptr);
+        EXPECT_GE(frame->mLink->mCostGold, 0);
+        EXPECT_GE(frame->mLink->mCostReal, 0);
+        (void)map.buySpot(frame);
+    }
+    EXPECT_LE(map.mEconomy->mMoney, money);
+    EXPECT_LE(map.mEconomy->mGems, gems);
+}
+
+// The gem price of the first step of "Thick walls" (upgrade 1), as the shop asks it.
+auto firstWallsStepCosts(int gems)
+{
+    return [gems](TDMap& map)
+    {
+        const TDUpgrade* walls = findById(map.mUpgrades->getUpgrades(), 1);
+        ASSERT_NE(walls, nullptr);
+        ASSERT_NE(walls->getStep(0), nullptr);
+        EXPECT_EQ(walls->getStep(0)->costGems, gems);
+    };
+}
+
 // The texts that show the damaged line read it with a replacement character where its byte was.
 void winTextShowsAReplacementCharacter(TDMap&)
 {
@@ -295,6 +328,10 @@ const std::vector<Damage>& damages()
          edit(kGoblin + "0;4;", "1;Goblin;-1;0;0;0;goblin;;1;0;32;42;0;-4;"),
          L"line 5: unit 1: cost -4 is below 0; 0 is used", true, false, nullptr,
          [](TDMap& map) { EXPECT_EQ(map.mProtoTable->find(1)->cost, 0.0f); }},
+        // Without the column every unit stood still and the level never ended.
+        {"a units sheet without its speed column", kUnits, edit(";speed;", ";pace;"),
+         L"line 1: the header line has no \"speed\" column; every unit walks at 40", true, false, nullptr,
+         [](TDMap& map) { EXPECT_EQ(map.mProtoTable->find(1)->speed, 40.0f); }},
         {"an empty units sheet", kUnits, becomes(""), L"empty; it gives no rows", true, true},
         {"an empty towers sheet", kTowers, becomes(""), L"empty; it gives no rows", true},
         {"a towers sheet with only its header", kTowers, headerOnly, L"holds a header but no rows", true},
@@ -334,6 +371,13 @@ const std::vector<Damage>& damages()
         {"an empty tutorial script", "td/tutorial.xml", becomes(""), L"empty; the tutorial has no steps",
          true},
         {"an empty upgrades file", "td/upgrades.xml", becomes(""), L"empty; no upgrades are offered", true},
+        // Bought, the step paid the player 100 gems.
+        {"an upgrade step priced -100 gems", "td/upgrades.xml", edit("cost_r=\"5\"", "cost_r=\"-100\""),
+         L"line 7: upgrade 1: cost_r \"-100\" is below 0; 0 gems are asked", true, false, nullptr,
+         firstWallsStepCosts(0)},
+        {"an upgrade step priced 2^31 gems", "td/upgrades.xml", edit("cost_r=\"5\"", "cost_r=\"2147483648\""),
+         L"line 7: upgrade 1: cost_r \"2147483648\" is above 9999999; 9999999 gems are asked", true, false,
+         nullptr, firstWallsStepCosts(9999999)},
         {"an empty sounds sheet", "td/sounds_sheet.csv", becomes(""), L"holds no sounds", true},
         {"a sounds sheet of comments only", "td/sounds_sheet.csv", headerOnly, L"holds no sounds", true},
         {"a level without a spawn point", kLevel, edit("<a name=\"spawn\" value=\"1\"/>", ""),
@@ -453,6 +497,11 @@ const std::vector<Damage>& damages()
         // One damage copied into every wave is one line, at the first wave.
         {"every wave's scale negative", kLevel, everywhere("scale=\"1\"", "scale=\"-3\""),
          L"line 26: wave scale -3 is out of range; 1 is used (and on "},
+        // Bought, the spot paid the player 2^31 in money.
+        {"a spot priced -2147483648", kLevel,
+         edit("<a name=\"cost_gold\" value=\"40\"/>", "<a name=\"cost_gold\" value=\"-2147483648\"/>"),
+         L"build spot at (780, 545): cost_gold -2147483648 is below 0; 0 is used", false, false, nullptr,
+         noSpotPays},
         {"a spot far off the map", kLevel,
          edit("<spot x=\"560\" y=\"500\">", "<spot x=\"-99999\" y=\"500\">"), L"lies far off the map"},
         // A picture the renderer cannot hold, and one cut short: said once for the picture, not once for each
