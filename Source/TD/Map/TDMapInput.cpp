@@ -27,11 +27,12 @@
 
 namespace
 {
-void chooseInContextMenu(TDMap& map, int key)
+// The item pressed (null for a press beside every item) does what it shows; a build with too little money
+// leaves the menu open for another choice.
+void chooseInContextMenu(TDMap& map, const TDContextMenuItem* item)
 {
     TDContextMenu& menu = *map.mContextMenu;
-    // The item does what it shows; a build with too little money leaves the menu open for another choice.
-    if (const TDContextMenuItem* item = menu.findItem(key); item && !map.chooseMenuItem(menu, *item))
+    if (item && !map.chooseMenuItem(menu, *item))
         return;
     menu.close();
 }
@@ -91,11 +92,13 @@ void TDMap::onClick(int x, int y)
             setSelectedUnit(unit);
         if (mContextMenu && mContextMenu->mAlive)
         {
-            const int key = mContextMenu->hitTest(mx, my);
+            // The item itself, not its key: a branch row's key is its level id, which damaged data may
+            // make -1, the key of no item.
+            const TDContextMenuItem* item = mContextMenu->itemAt(mx, my);
             // An item may lie over a HUD button: the release of this click must not press that one too.
-            if (key != -1)
+            if (item)
                 mPress.take();
-            chooseInContextMenu(*this, key);
+            chooseInContextMenu(*this, item);
             return;
         }
     }

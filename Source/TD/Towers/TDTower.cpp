@@ -219,8 +219,9 @@ bool TDTower::upgrade(int levelId, float price)
 {
     const TDUnitProto* v = getProto(levelId);
     TDMap* m = map();
-    // The branch the tower already plays is no upgrade: it would take the money and change nothing.
-    if (!v || !m || levelId == mBranch)
+    // The branch the tower already plays is no upgrade: it would take the money and change nothing. Nor is
+    // -1, which asks for that same current prototype (a damaged branch row's level id).
+    if (!v || !m || levelId == mBranch || levelId == -1)
         return false;
     if (price > static_cast<float>(m->mEconomy->mMoney))
         return false;

@@ -193,6 +193,8 @@ void TDContextMenu::openTowerMenu(TDTower* tower)
 
 TDContextMenuItem* TDContextMenu::findItem(int key) const
 {
+    if (key == kNoItem)
+        return nullptr;
     for (TDContextMenuItem* item : mItems)
         if (item->mKey == key)
             return item;
@@ -201,10 +203,8 @@ TDContextMenuItem* TDContextMenu::findItem(int key) const
 
 float TDContextMenu::getItemValue(int key) const
 {
-    for (const TDContextMenuItem* item : mItems)
-        if (item->mKey == key)
-            return item->mValue;
-    return 0.0f;
+    const TDContextMenuItem* item = findItem(key);
+    return item ? item->mValue : 0.0f;
 }
 
 bool TDContextMenu::isNearEdge() const
@@ -229,8 +229,14 @@ void TDContextMenu::ringPoint(float cx, float cy, float angle, float r, float& x
 
 int TDContextMenu::hitTest(int x, int y)
 {
+    const TDContextMenuItem* item = itemAt(x, y);
+    return item ? item->mKey : kNoItem;
+}
+
+TDContextMenuItem* TDContextMenu::itemAt(int x, int y)
+{
     if (mItems.empty() || mState != kMenuOpen)
-        return -1;
+        return nullptr;
     const float r = kRadius * (isNearEdge() ? kNearScale : 1.0f);
     for (TDContextMenuItem* item : mItems)
     {
@@ -240,11 +246,11 @@ int TDContextMenu::hitTest(int x, int y)
         if (pointDistance(ix, iy, static_cast<float>(x), static_cast<float>(y)) < kItemReach)
         {
             mHovered = item;
-            return item->mKey;
+            return item;
         }
     }
     mHovered = nullptr;
-    return -1;
+    return nullptr;
 }
 
 void TDContextMenu::update(float dt)

@@ -58,11 +58,15 @@ public:
     // Each item carries the action the map carries out for it (TDMap::chooseMenuItem).
     void openTowerMenu(TDTower* tower);
     TDContextMenuItem* addItem(int index, int key);
-    // The first item with the key; null when none.
+    // The key hitTest answers for no item; it finds no item, whatever an item's own key.
+    static constexpr int kNoItem = -1;
+    // The first item with the key; null when none or for kNoItem.
     TDContextMenuItem* findItem(int key) const;
-    // The value of the first item with the key; 0 when none.
+    // The value of findItem's item; 0 when none.
     float getItemValue(int key) const;
-    // The key of the item strictly within 32 of the point while open, remembered as hovered; -1.
+    // The item strictly within 32 of the point while open, remembered as hovered; null when none.
+    TDContextMenuItem* itemAt(int x, int y);
+    // The key of itemAt's item; kNoItem when none (an item's own key may be -1 too: ask itemAt what was hit).
     int hitTest(int x, int y);
 
     void update(float dt);

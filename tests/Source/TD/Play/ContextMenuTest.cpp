@@ -419,6 +419,56 @@ TEST_F(ContextMenuTest, ATowerGoesUpItsPathTierUpdateStarsThenABranchEachForWhat
     EXPECT_EQ(tower->mTierCount, 1) << "bought once, never offered again";
 }
 
+// A branch row whose level id is -1 (the key of no item): a press beside every item of its tower's menu
+// buys nothing, and a press on that item takes no money for it either (-1 asks a tower for the tier it
+// already plays).
+TEST_F(ContextMenuTest, ABranchOfLevelIdMinusOneIsNeverBoughtByAPressBesideTheRing)
+{
+    ASSERT_TRUE(startLevel(kModeHardcore));
+    const float spotX = 517.0f;
+    const float spotY = 424.0f;
+    mMap->mEconomy->mMoney = 2000;
+    openMenuAt(spotX, spotY);
+    ASSERT_TRUE(chooseItem(10000));
+    ASSERT_FALSE(mMap->mTowers.empty());
+    TDTower* tower = mMap->mTowers.back();
+    mHarness.step(15);
+    openMenuAt(tower->mX, tower->mY);
+    ASSERT_TRUE(chooseItem(1)) << "the tier update";
+    mHarness.step(15);
+    // The last branch's row damaged.
+    TDUnitProto* base = mMap->mProtoTable->find(10000);
+    ASSERT_NE(base, nullptr);
+    ASSERT_FALSE(base->branches.empty());
+    base->branches.back()->levelid = -1;
+
+    const int protoBefore = tower->getProto(-1)->id;
+    for (const bool onTheItem : {false, true})
+    {
+        SCOPED_TRACE(onTheItem ? "on the item" : "beside the ring");
+        openMenuAt(tower->mX, tower->mY);
+        ASSERT_NE(menu(), nullptr);
+        ASSERT_EQ(menu()->mTower, tower);
+        // The menu offers the row, yet the key of no item finds none.
+        ASSERT_NE(std::find_if(menu()->mItems.begin(), menu()->mItems.end(),
+                               [](const TDContextMenuItem* item) { return item->mKey == -1; }),
+                  menu()->mItems.end());
+        EXPECT_EQ(menu()->findItem(TDContextMenu::kNoItem), nullptr);
+        const int money = mMap->mEconomy->mMoney;
+        if (onTheItem)
+            ASSERT_TRUE(chooseItem(-1));
+        else
+        {
+            // Inside the screen, away from every item and from the tower.
+            mHarness.click(tower->mX, tower->mY - 3.0f * TDContextMenu::kRadius);
+            mHarness.step();
+        }
+        EXPECT_EQ(mMap->mEconomy->mMoney, money);
+        EXPECT_EQ(tower->getProto(-1)->id, protoBefore);
+        mHarness.step(15);
+    }
+}
+
 TEST_F(ContextMenuTest, ABuildPressWithTooLittleMoneyKeepsTheMenuOpen)
 {
     ASSERT_TRUE(startLevel());
