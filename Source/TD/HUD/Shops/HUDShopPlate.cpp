@@ -6,6 +6,7 @@
 #include "Core/File/ImageContainer.h"
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/TextLayer.h"
+#include "Core/Render/Font.h"
 #include "Core/Render/Image.h"
 #include "Source/TD/Data/LocalStrings.h"
 #include "Source/TD/Data/SoundTags.h"
@@ -35,6 +36,8 @@ constexpr int kListTop = 170;
 constexpr int kListBottom = 610;
 // The buy button's hit window stands this far left of the picture's middle.
 constexpr int kHitShift = 30;
+// The width of the price's box, centred on its place.
+constexpr float kPriceBox = 70.0f;
 
 std::wstring decimal(int value)
 {
@@ -154,7 +157,7 @@ HUDShopPlate::HUDShopPlate(file::ImageContainer* layout, const TDUpgrade& upgrad
     mGemIcon = new layer::ImageLayer;
     initImageLayerFromPsd(mGemIcon, layout, L"item_plate/grem", origin);
     mRoot->AddChild(mGemIcon);
-    mPrice = makeText(TDBoardFont::Main42_3, 70.0f, 2, 775.0f, 55.0f);
+    mPrice = makeText(TDBoardFont::Main42_3, kPriceBox, 2, 775.0f, 55.0f);
     mRoot->AddChild(mPrice);
     mBuyActive->SetVisible(false);
     refresh();
@@ -221,6 +224,7 @@ void HUDShopPlate::refresh()
             mPrice->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
         }
         mPrice->SetText(decimal(price));
+        fitPrice();
         mDescription->SetText(strings->get(upgradeKey(mUpgradeId, L"_step" + decimal(next))));
         // Upgrades are off in hardcore: the plate tells what the step gives but offers no way to buy it.
         const bool forSale = map->mMode != kModeHardcore;
@@ -237,6 +241,24 @@ void HUDShopPlate::refresh()
     mBuyInactive->SetVisible(false);
     mGemIcon->SetVisible(false);
     mPrice->SetVisible(false);
+}
+
+void HUDShopPlate::fitPrice()
+{
+    // Digits do not break into lines: a price wider than its box (up to the most gems a player can hold)
+    // is laid out on one line and drawn smaller, about the box's centre, so it keeps within the box.
+    render::TextLayout layout = mPrice->GetLayout();
+    float size[2] = {0.0f, 0.0f};
+    if (render::Font* font = mPrice->GetFont().Get())
+    {
+        render::TextLayout oneLine = layout;
+        oneLine.mWidth = 0.0f;
+        font->DrawText(nullptr, nullptr, &mPrice->GetText(), &oneLine, size);
+    }
+    layout.mWidth = std::max(kPriceBox, size[0]);
+    mPrice->SetLayout(layout);
+    const float scale = kPriceBox / layout.mWidth;
+    mPrice->SetScale(math::Point3(scale, scale, 1.0f));
 }
 
 bool HUDShopPlate::hitBuyButton(int x, int y) const

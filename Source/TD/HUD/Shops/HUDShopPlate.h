@@ -70,6 +70,8 @@ public:
     uint8_t mMaxed = 0;
 
 private:
+    // Keeps the price within its box.
+    void fitPrice();
     // Cuts the sockets' picture after the last of the upgrade's stars (none without steps).
     void fitStarWell(int starCount);
 

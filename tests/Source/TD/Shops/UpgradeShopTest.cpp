@@ -17,6 +17,8 @@
 #include "Source/TD/HUD/Shops/HUDShopPlate.h"
 #include "Source/TD/HUD/Shops/HUDShopWindow.h"
 #include "Source/TD/Harness/TDDrawCapture.h"
+#include "Source/TD/Harness/TDMeasuringFont.h"
+#include "Source/TD/TDTestUtil.h"
 #include "Source/TD/Sprites/TDButtonFrame.h"
 #include "Source/TD/Sprites/TDLayoutHelpers.h"
 
@@ -485,6 +487,62 @@ TEST_F(UpgradeShop, AnUpgradeWithMoreStepsThanStarSlotsShowsTenStarsAndStillSell
     EXPECT_EQ(plate->mMaxed, 1);
     harness.click(buyX(), buyY(0));
     EXPECT_EQ(map->mEconomy->mGems, 999) << "nothing past the last step";
+}
+
+// Damaged gem prices: a step priced -100 gems asks none, so buying it pays the player nothing; one priced
+// 2^31 gems asks the most gems a player can hold, each said once. That longest price is drawn on one line
+// within its box on the plate (70 wide, centred on the plate's x 775), not spilling over its neighbours.
+TEST_F(UpgradeShop, DamagedGemPricesPayNothingAndTheLongestPriceFitsItsPlate)
+{
+    HUDShopWindow* shop = open("<gems amount=\"1000\"/>");
+    ASSERT_NE(shop, nullptr);
+    // The plates made from here on draw with the measured fonts.
+    tdtest::MeasuringBoard board;
+    std::string xml = "<upgrades>";
+    for (const auto& [id, price] : {std::pair{90, "-100"}, std::pair{91, "2147483648"}})
+        xml += "<upgrade id=\"" + std::to_string(id) +
+               "\" section=\"0\" icon=\"walls\"><unlock episode=\"0\" level=\"0\"/><targets><target "
+               "id=\"-1\"/></targets><steps><step cost_g=\"0\" cost_r=\"" +
+               price + "\"><attributes/></step></steps></upgrade>";
+    xml += "</upgrades>";
+    tdtest::LogCapture::Reset();
+    auto upgrades = std::make_unique<TDUpgradeList>();
+    upgrades->parse(xml, L"damaged prices");
+    EXPECT_EQ(tdtest::LogCapture::CountLines(L"upgrade 90: cost_r \"-100\" is below 0; 0 gems are asked"), 1)
+        << tdtest::LogCapture::Text();
+    EXPECT_EQ(tdtest::LogCapture::CountLines(
+                  L"upgrade 91: cost_r \"2147483648\" is above 9999999; 9999999 gems are asked"),
+              1)
+        << tdtest::LogCapture::Text();
+    upgrades->setProfile(map->mProfile.get());
+    upgrades->setUnlocks(map->mUnlocks.get());
+    map->mProfile->setUpgradeList(upgrades.get());
+    map->mUpgrades = std::move(upgrades);
+    shop->showSection(0);
+    ASSERT_EQ(shop->mPlates.size(), 2u);
+    board.drawn.clear();
+    harness.step();
+
+    const HUDShopPlate& longest = *shop->mPlates[1];
+    EXPECT_EQ(longest.mPrice->GetText(), L"9999999");
+    const float centre = longest.mRoot->GetPosition().x + 775.0f;
+    int found = 0;
+    for (const tdtest::MeasuredText& drawn : board.drawn)
+    {
+        if (drawn.text != L"9999999")
+            continue;
+        ++found;
+        EXPECT_EQ(drawn.lines, 1);
+        EXPECT_GE(drawn.ink.x, centre - 35.5f);
+        EXPECT_LE(drawn.ink.x + drawn.ink.width, centre + 35.5f);
+        EXPECT_GT(drawn.ink.width, 35.0f) << "still large enough to read";
+    }
+    EXPECT_EQ(found, 1);
+
+    harness.click(buyX(), buyY(0));
+    harness.step();
+    EXPECT_EQ(map->mProfile->getUpgradeLevel(90), 0);
+    EXPECT_EQ(map->mEconomy->mGems, 1000) << "the step bought for nothing, paying nothing";
 }
 
 } // namespace
