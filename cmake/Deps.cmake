@@ -17,8 +17,10 @@ add_library(corv_utfcpp INTERFACE)
 target_include_directories(corv_utfcpp SYSTEM INTERFACE ${UTFCPP_INCLUDE_DIR})
 
 if(CORV_TESTS)
-  # The process-level tests drive the game with synthetic mouse and keys; the game itself needs no XTest.
+  # The process-level tests drive the game with synthetic mouse and keys, and count the frames it presents
+  # through the window's damage; the game itself needs neither.
   pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst)
+  pkg_check_modules(XDAMAGE REQUIRED IMPORTED_TARGET xdamage)
   find_package(GTest REQUIRED)
   include(GoogleTest)
 endif()

@@ -109,6 +109,43 @@ protected:
             << player->output();
     }
 
+    // From the main menu a new player's name asked by Play, erased and typed anew, to the episode select;
+    // the last grab is kept as <kept>_name.png or <kept>_episodes.png when a screen never shows.
+    void NameNewPlayer(const std::string& name, const std::string& kept)
+    {
+        using namespace demoscreens;
+        ASSERT_TRUE(
+            player->click(player->layer(kMenu, "button/b2_play/pos"),
+                          {player->sees(kMenu, "title"), player->sees(kModal, "input"), kept + "_name"},
+                          std::chrono::seconds(120)))
+            << "no name dialog";
+        for (int i = 0; i < 16; ++i)
+            player->key("BackSpace");
+        player->type(name);
+        ASSERT_TRUE(player->click(player->layer(kModal, "button/b1_ok/pos"),
+                                  {player->sees(kModal, "input"), EpisodesShow(), kept + "_episodes"},
+                                  std::chrono::seconds(120)))
+            << "no episode select after the name";
+    }
+
+    // From the episode select to the level select of its first episode.
+    void OpenFirstEpisode(const std::string& kept)
+    {
+        using namespace demoscreens;
+        ASSERT_TRUE(player->click(player->layer(kEpisodes, "button/play"),
+                                  {EpisodesShow(), player->sees(kLevels, "gems_plate"), kept + "_levels"},
+                                  std::chrono::seconds(120)))
+            << "no level select after the episode's play";
+    }
+
+    // The episode select, by its name plate and its play button (the level select has a ribbon too).
+    Sight EpisodesShow() const
+    {
+        using namespace demoscreens;
+        return [name = player->sees(kEpisodes, "name_plate"), play = player->sees(kEpisodes, "button/play")](
+                   const Shot& shot) { return name(shot) && play(shot); };
+    }
+
     fs::path folder;
     std::unique_ptr<PlayerDriver> player;
 

@@ -25,6 +25,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 
 namespace tdtest
 {
@@ -34,6 +35,19 @@ using namespace std::chrono_literals;
 
 // The game's window title (the strings' "game_caption").
 constexpr const char* kTitle = "Corvantis";
+
+// The game's hold of a screen that has just come up counts each frame's time up to a tenth of a second. A
+// press comes once the frames presented since the screen showed count more than its fifth of a second: a
+// margin for the showing effect that the grab may have caught near its end, and a few frames at least.
+constexpr double kFrameCountsAtMost = 0.1;
+constexpr double kSettleSeconds = 0.45;
+constexpr size_t kSettleFrames = 4;
+// A click has had its answer once the game played a second after it, over several frames: a screen that
+// takes a click shows it by then (a dialog opening, a screen going or a loading picture).
+constexpr double kAnswerSeconds = 1.0;
+constexpr size_t kAnswerFrames = 8;
+// Damage reports closer than this belong to one frame (a swap may damage the window in parts).
+constexpr unsigned long kOneFrameMs = 2;
 
 std::string readAll(const fs::path& path)
 {
@@ -220,6 +234,8 @@ std::string PlayerDriver::startDisplay()
     int event = 0, error = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(mDisplay, &event, &error, &major, &minor))
         return "the display has no XTest extension";
+    if (!XDamageQueryExtension(mDisplay, &mDamageEvent, &error))
+        return "the display has no Damage extension";
     return "";
 }
 
@@ -362,44 +378,133 @@ void PlayerDriver::sync()
     std::this_thread::sleep_for(40ms);
 }
 
-void PlayerDriver::moveTo(float x, float y)
+void PlayerDriver::queueMotion(float x, float y)
 {
-    if (mDisplay == nullptr)
-        return;
     findWindow();
     const math::Point2 p = framework::LogicalToWindow(mFit, math::Point2(x, y));
     XTestFakeMotionEvent(mDisplay, DefaultScreen(mDisplay), mWindowX + static_cast<int>(p.x),
                          mWindowY + static_cast<int>(p.y), CurrentTime);
+}
+
+void PlayerDriver::moveTo(float x, float y)
+{
+    if (mDisplay == nullptr)
+        return;
+    queueMotion(x, y);
     sync();
+}
+
+void PlayerDriver::press(float x, float y)
+{
+    moveTo(x, y);
+    XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
+    sync();
+    XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
+    sync();
+    ++mPresses;
+    markQuiet();
 }
 
 void PlayerDriver::click(float x, float y)
 {
     if (mDisplay == nullptr)
         return;
-    moveTo(x, y);
-    XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
-    sync();
-    XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
-    sync();
+    (void)settle();
+    press(x, y);
+}
+
+bool PlayerDriver::click(float x, float y, const Aim& aim, std::chrono::milliseconds timeout)
+{
+    if (mDisplay == nullptr)
+        return false;
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    // The pointer goes first, as a hand's does: the button under it shows its hover before the sights look.
+    if (!aim.openedBy)
+        moveTo(x, y);
+    // The frame when `on` was first seen in a row, and of the last press (kNone: not yet).
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    size_t onSince = kNone;
+    size_t clickedAt = kNone;
+    Shot last;
+    if (aim.openedBy)
+    {
+        // One batch: the game reads one event a frame, so the second press comes two frames after the
+        // release that opened the screen.
+        for (const math::Point2 at : {*aim.openedBy, math::Point2(x, y)})
+        {
+            queueMotion(at.x, at.y);
+            XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
+            XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
+            ++mPresses;
+        }
+        sync();
+        clickedAt = framesPresented();
+    }
+    while (std::chrono::steady_clock::now() < end)
+    {
+        last = grab();
+        const size_t frame = framesPresented();
+        if (last.empty())
+        {
+            // A game that ended after the click: the click that was to end it did.
+            if (!running())
+                return clickedAt != kNone && !aim.brings;
+            std::this_thread::sleep_for(10ms);
+            continue;
+        }
+        const bool on = aim.on(last);
+        if (aim.brings ? aim.brings(last) : clickedAt != kNone && !on)
+        {
+            mQuietSince = frame;
+            return true;
+        }
+        if (!on)
+        {
+            // Between screens, or not yet there: no click lands on what comes next unseen.
+            onSince = kNone;
+            std::this_thread::sleep_for(10ms);
+            continue;
+        }
+        if (onSince == kNone)
+            onSince = frame;
+        const bool settled = countedSince(onSince) >= kSettleSeconds && frame - onSince > kSettleFrames;
+        // The screen still shows a second of the game's time after the click: the click was spent.
+        const bool unanswered = clickedAt == kNone || (countedSince(clickedAt) >= kAnswerSeconds &&
+                                                       frame - clickedAt > kAnswerFrames);
+        if (settled && unanswered)
+        {
+            press(x, y);
+            clickedAt = framesPresented();
+            continue;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    if (!last.empty())
+        last.save((mOptions.shotFolder.empty() ? mOptions.folder : mOptions.shotFolder) /
+                  (aim.what + ".png"));
+    return false;
 }
 
 void PlayerDriver::heldClick(float x, float y, std::chrono::milliseconds hold)
 {
     if (mDisplay == nullptr)
         return;
+    (void)settle();
     moveTo(x, y);
     XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
     XSync(mDisplay, False);
     std::this_thread::sleep_for(hold);
     XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
     sync();
+    ++mPresses;
+    markQuiet();
 }
 
 void PlayerDriver::doubleClick(float x, float y, std::chrono::milliseconds gap)
 {
     if (mDisplay == nullptr)
         return;
+    (void)settle();
     moveTo(x, y);
     for (int i = 0; i < 4; ++i)
     {
@@ -409,12 +514,88 @@ void PlayerDriver::doubleClick(float x, float y, std::chrono::milliseconds gap)
             std::this_thread::sleep_for(gap);
     }
     sync();
+    mPresses += 2;
+    markQuiet();
+}
+
+size_t PlayerDriver::framesPresented()
+{
+    pumpFrames();
+    return mFrames.size();
+}
+
+void PlayerDriver::pumpFrames()
+{
+    if (mDisplay == nullptr || mDamageEvent < 0)
+        return;
+    // The game's window may be another after a switch of the screen mode: it gets a report of its own.
+    if (mWindow != mDamaged)
+    {
+        if (mDamage != 0)
+            XDamageDestroy(mDisplay, mDamage);
+        mDamage = 0;
+        mDamaged = mWindow;
+        if (mWindow != 0)
+            mDamage = XDamageCreate(mDisplay, mWindow, XDamageReportRawRectangles);
+        XSync(mDisplay, False);
+    }
+    while (XPending(mDisplay) > 0)
+    {
+        XEvent event;
+        XNextEvent(mDisplay, &event);
+        if (event.type != mDamageEvent + XDamageNotify)
+            continue;
+        const auto* notify = reinterpret_cast<const XDamageNotifyEvent*>(&event);
+        if (notify->drawable != mDamaged)
+            continue;
+        // The server's time of the damage, not the time the driver reads it: a driver slowed down by a loaded
+        // machine still sees the frames' own pace.
+        if (mFrames.empty() || notify->timestamp > mFrames.back() + kOneFrameMs)
+            mFrames.push_back(notify->timestamp);
+    }
+}
+
+double PlayerDriver::countedSince(size_t since)
+{
+    pumpFrames();
+    double counted = 0.0;
+    for (size_t i = since + 1; i < mFrames.size(); ++i)
+        counted += std::min(static_cast<double>(mFrames[i] - mFrames[i - 1]) / 1000.0, kFrameCountsAtMost);
+    return counted;
+}
+
+bool PlayerDriver::waitCounted(size_t since, double seconds, size_t intervals,
+                               std::chrono::steady_clock::time_point end)
+{
+    while (countedSince(since) < seconds || mFrames.size() <= since + intervals)
+    {
+        if (std::chrono::steady_clock::now() >= end || !running())
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+bool PlayerDriver::settle(std::chrono::milliseconds timeout)
+{
+    if (mDisplay == nullptr)
+        return false;
+    return waitCounted(mQuietSince, kSettleSeconds, kSettleFrames,
+                       std::chrono::steady_clock::now() + timeout);
+}
+
+bool PlayerDriver::playFor(std::chrono::milliseconds gameTime, std::chrono::milliseconds timeout)
+{
+    const double seconds = static_cast<double>(gameTime.count()) / 1000.0;
+    return waitCounted(framesPresented(), seconds, static_cast<size_t>(seconds / kFrameCountsAtMost),
+                       std::chrono::steady_clock::now() + timeout);
 }
 
 void PlayerDriver::key(const std::string& keysym, bool alt)
 {
     if (mDisplay == nullptr)
         return;
+    (void)settle();
     const KeySym sym = XStringToKeysym(keysym.c_str());
     const KeyCode code = XKeysymToKeycode(mDisplay, sym);
     if (code == 0)
@@ -534,6 +715,8 @@ bool PlayerDriver::waitForShotHeld(const std::string& what, const std::function<
         while (!met && before(next) && probeMiddle() == held)
             std::this_thread::sleep_for(5ms);
     }
+    if (met)
+        markQuiet();
     if (!met && !last.empty())
         last.save((mOptions.shotFolder.empty() ? mOptions.folder : mOptions.shotFolder) / (what + ".png"));
     return met;
@@ -550,6 +733,8 @@ bool PlayerDriver::waitForShot(const std::string& what, const std::function<bool
             return !last.empty() && condition(last);
         },
         timeout);
+    if (met)
+        markQuiet();
     if (!met && !last.empty())
         last.save((mOptions.shotFolder.empty() ? mOptions.folder : mOptions.shotFolder) / (what + ".png"));
     return met;
@@ -570,6 +755,12 @@ bool PlayerDriver::shows(const Shot& shot, const std::string& folder, const std:
                          double minimum) const
 {
     return layerMatch(shot, layer(folder, name)) >= minimum;
+}
+
+Sight PlayerDriver::sees(const std::string& folder, const std::string& name, double minimum) const
+{
+    return [wanted = layer(folder, name), minimum](const Shot& shot)
+    { return layerMatch(shot, wanted) >= minimum; };
 }
 
 bool PlayerDriver::showsSplash(const Shot& shot, double minimum) const
@@ -634,7 +825,10 @@ bool PlayerDriver::running()
 {
     if (mGame <= 0)
         return false;
-    return waitpid(mGame, nullptr, WNOHANG) == 0;
+    // Asked without reaping the game: its exit code stays for waitExit.
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(mGame), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
 }
 
 int PlayerDriver::waitExit(std::chrono::milliseconds timeout)

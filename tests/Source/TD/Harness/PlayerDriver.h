@@ -4,6 +4,12 @@
 // its window found by its title, the mouse and the keys pressed through the XTest extension in the logical
 // units of the game's screen, the screen grabbed and compared with the layout pictures of the data, and the
 // log and the profiles read from the user folder. Every wait is for a condition, with a deadline.
+//
+// A click comes as a player's does, after the screen under the pointer takes presses: the game holds every
+// screen's first fifth of a second of its own time, and a press in it is spent. The driver cannot read the
+// game's clock, so it counts the frames the game presents (each damages the window through the X Damage
+// extension, even when nothing changed), a tenth of a second at most each, as the game counts its hold; a
+// loaded machine gives fewer frames and so a longer wait, never a shorter one.
 
 #include "Framework/ScreenFit.h"
 #include "Support/XWindows.h"
@@ -14,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/types.h>
@@ -64,6 +71,30 @@ double layerMatch(const Shot& shot, const LayoutLayer& layer, int tolerance = 40
 // The log's entries that report a problem: warning blocks, errors and failures.
 std::vector<std::string> logWarnings(const std::string& log);
 
+// What the window shows, told by its content: a condition on a grab.
+using Sight = std::function<bool(const Shot&)>;
+
+// What a click is for: the screen it is made on and what it must bring.
+struct Aim
+{
+    Aim(Sight onScreen, Sight bringing = {}, std::string kept = "click")
+        : on(std::move(onScreen)), brings(std::move(bringing)), what(std::move(kept))
+    {
+    }
+
+    // The screen clicked: the click waits until it shows and takes presses, and is made again while it still
+    // shows with nothing brought.
+    Sight on;
+    // What the click brings (the next screen); when empty, that `on` no longer shows.
+    Sight brings;
+    // The name the last grab is kept under when nothing was brought.
+    std::string what = "click";
+    // The click that opens `on`, made with this click's first press queued right behind it, as a hand that
+    // clicks on before the screen is there: the game reads them in consecutive frames, so the first press
+    // falls in the first moment of `on`, which spends it (the driver's own test).
+    std::optional<math::Point2> openedBy;
+};
+
 class PlayerDriver
 {
 public:
@@ -98,16 +129,39 @@ public:
     // Starts the display and the game and waits for the game's window; the reason when it cannot.
     std::string start(std::chrono::milliseconds timeout = std::chrono::seconds(120));
 
-    // Pointer and keys, in the game's logical units; each waits until the server has the events.
+    // Pointer and keys, in the game's logical units; each waits until the server has the events. A press or
+    // key comes once the game has presented frames for the screen's first moment (settle()).
     void moveTo(float x, float y);
     void click(float x, float y);
     void click(const LayoutLayer& layer) { click(layer.centreX(), layer.centreY()); }
+    // A click that must change what shows: made once `aim.on` shows and has been up for the screen's first
+    // moment, and made again when the game, given frames enough to answer, still shows `aim.on` and not what
+    // the click brings (the screen spent it). Never made while neither shows (the game is between screens),
+    // nor once the click brought its screen. False when that never showed; the last grab is kept.
+    bool click(float x, float y, const Aim& aim,
+               std::chrono::milliseconds timeout = std::chrono::seconds(60));
+    bool click(const LayoutLayer& layer, const Aim& aim,
+               std::chrono::milliseconds timeout = std::chrono::seconds(60))
+    {
+        return click(layer.centreX(), layer.centreY(), aim, timeout);
+    }
     // A click held as a hand holds it: the release `hold` after the press.
     void heldClick(float x, float y, std::chrono::milliseconds hold);
     // A quick double-click: press, release, press and release, `gap` apart each, no wait before the second.
     void doubleClick(float x, float y, std::chrono::milliseconds gap);
     // A key by its X keysym name ("Return", "w", "Escape"), optionally with Alt held.
     void key(const std::string& keysym, bool alt = false);
+    // Until the game has presented frames for more than its hold of a screen since the last wait was met or
+    // the last press made: what was met, or clicked, has been up for its first moment. False at the deadline.
+    bool settle(std::chrono::milliseconds timeout = std::chrono::seconds(60));
+    // Until the game has played `gameTime` of its own time, counted in the frames it presented (a tenth of a
+    // second each at most): "a while later" in the game's time, however slowly a loaded machine runs it.
+    bool playFor(std::chrono::milliseconds gameTime,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(60));
+    // The frames the game has presented so far.
+    size_t framesPresented();
+    // The presses made so far, by every kind of click.
+    int pressesMade() const { return mPresses; }
     // Letters and digits, one key each.
     void type(const std::string& text);
 
@@ -130,6 +184,8 @@ public:
     LayoutLayer layer(const std::string& folder, const std::string& name) const;
     bool shows(const Shot& shot, const std::string& folder, const std::string& name,
                double minimum = 0.6) const;
+    // The sight of the layer's picture at its place.
+    Sight sees(const std::string& folder, const std::string& name, double minimum = 0.6) const;
     // Whether the shot shows one of the splash pictures the data lists ("logo/logo.ini", those kept as PNG)
     // at the middle of the screen, on at least `minimum` of its pixels: the splash told by what it shows, not
     // by when it came (a loaded machine may show the menu fading in first).
@@ -166,6 +222,19 @@ private:
     // A small square at the middle of the window, at a fraction of a grab's cost: whether the window shows
     // anything yet, and whether a new frame came.
     std::vector<uint32_t> probeMiddle();
+    // Takes in the frames the game presented: the window's damage, one report a frame.
+    void pumpFrames();
+    // The game time the frames presented after frame `since` account for, as the game counts its hold.
+    double countedSince(size_t since);
+    // Until countedSince(since) reaches `seconds` over `intervals` frames at least; false at the deadline.
+    bool waitCounted(size_t since, double seconds, size_t intervals,
+                     std::chrono::steady_clock::time_point end);
+    // Press and release, with no wait before.
+    void press(float x, float y);
+    // The pointer to the logical point, the event queued only.
+    void queueMotion(float x, float y);
+    // A wait was met or a press made: the screen now shown has to be up for its first moment again.
+    void markQuiet() { mQuietSince = framesPresented(); }
 
     Options mOptions;
     pid_t mServer = -1;
@@ -179,6 +248,15 @@ private:
     int mWindowWidth = 0;
     int mWindowHeight = 0;
     framework::ScreenFit mFit;
+    // The damage report on the window that is watched, and the server's time of each frame presented there
+    // (milliseconds).
+    int mDamageEvent = -1;
+    unsigned long mDamage = 0;
+    unsigned long mDamaged = 0;
+    std::vector<unsigned long> mFrames;
+    // The frame from which the next press's settle counts.
+    size_t mQuietSince = 0;
+    int mPresses = 0;
 };
 
 } // namespace tdtest
