@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 namespace
 {
@@ -27,15 +26,8 @@ using tdtest::Shot;
 // A hand's held click and a quick double-click (80 to 100 ms from the first press to the last release).
 constexpr auto kHold = 150ms;
 constexpr auto kDoubleClickGap = 30ms;
-// Longer than a screen's first moment, in which it takes no press, also on a loaded machine.
-constexpr auto kSettle = 1000ms;
-
-// The demo's green buttons and chosen switches; the switch that is not chosen is slate.
-bool IsGreen(uint32_t c)
-{
-    using namespace tdtest;
-    return green(c) > red(c) + 40 && green(c) > blue(c) + 40;
-}
+// A while of the game's own time in which a second step or a second screen would have come.
+constexpr auto kAWhile = 1500ms;
 
 struct Display
 {
@@ -114,12 +106,11 @@ protected:
         }
     }
 
-    // The splash logos clicked away, then the main menu once it takes clicks.
+    // The splash logos clicked away, then the main menu (a press waits until it takes clicks).
     void ToMainMenu()
     {
         (void)SkipLogos(100.0f, 100.0f, {});
         ASSERT_TRUE(WaitForMenu()) << player->output();
-        std::this_thread::sleep_for(kSettle);
     }
 
     // The title logo, by the demo's colours (its dusk sky over grass, the black screen around it); the
@@ -177,7 +168,7 @@ TEST_P(OneClickOnce, AClickHeldOnTheLastLogoPressesNothingOnTheMainMenu)
     ASSERT_TRUE(SkipLogos(shop.centreX(), shop.centreY(), kHold)) << "the title went before it was clicked";
     ASSERT_TRUE(WaitForMenu()) << player->output();
     // A while later the menu is still there, alone.
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(player->playFor(kAWhile));
     const Shot shot = player->grab();
     Keep(shot, "after_splash");
     EXPECT_TRUE(MenuShows(shot));
@@ -195,40 +186,40 @@ TEST_P(OneClickOnce, ADoubleClickOnAPriceBuysOneStepAndOnPlayOpensTheEpisodesOnl
 
     player->click(player->layer(kMenu, "button/b1_shop/pos"));
     ASSERT_TRUE(player->waitForShot("shop", [&](const Shot& shot) { return ShopShows(shot); }));
-    std::this_thread::sleep_for(kSettle);
     player->doubleClick(player->layer(kShop, "item_plate/buy_in").centreX(),
                         player->layer(kShop, "item_plate/buy_in").centreY(), kDoubleClickGap);
     // Until the gems go; then a moment for a second step to be bought, if it is.
     ASSERT_TRUE(xtest::WaitUntil(
         [&] { return StoredProfile("Anna").find("amount=\"30\"") == std::string::npos; }, 30s))
         << player->profiles();
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(player->playFor(kAWhile));
     Keep(player->grab(), "price");
     EXPECT_NE(StoredProfile("Anna").find("id=\"1\" level=\"0\""), std::string::npos) << player->profiles();
     EXPECT_NE(StoredProfile("Anna").find("amount=\"25\""), std::string::npos) << player->profiles();
 
     player->click(player->layer(kShop, "button/back_ac"));
     ASSERT_TRUE(WaitForMenu());
-    std::this_thread::sleep_for(kSettle);
     player->doubleClick(player->layer(kMenu, "button/b2_play/pos").centreX(),
                         player->layer(kMenu, "button/b2_play/pos").centreY(), kDoubleClickGap);
     ASSERT_TRUE(player->waitForLayer(kEpisodes, "button/play"));
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(player->playFor(kAWhile));
     const Shot shot = player->grab();
     Keep(shot, "play");
     EXPECT_TRUE(player->shows(shot, kEpisodes, "button/play")) << "the episodes went";
     EXPECT_FALSE(player->shows(shot, kLevels, "gems_plate")) << "the first episode's levels came up";
 }
 
-// The options dialog's switches (middles of the 240 x 64 faces), near their tops, where they are lightest.
+// The options dialog's switches (middles of the 240 x 64 faces), near their tops, above their captions.
 constexpr float kWindowSwitchX = 382.0f;
 constexpr float kFullScreenSwitchX = 642.0f;
 constexpr float kSwitchY = 541.0f;
 
-bool SwitchesShow(const Shot& shot, bool windowed)
+// The options dialog, with the switch of the mode chosen and the other not.
+bool SwitchesShow(const tdtest::PlayerDriver& player, const Shot& shot, bool windowed)
 {
-    return IsGreen(shot.at(kWindowSwitchX, kSwitchY)) == windowed &&
-           IsGreen(shot.at(kFullScreenSwitchX, kSwitchY)) == !windowed;
+    return player.shows(shot, kOptions, "title") &&
+           player.shows(shot, kOptions, "main_options/window/window_in") == windowed &&
+           player.shows(shot, kOptions, "main_options/fullscreen/main_menu_in") == !windowed;
 }
 
 // The options dialog open while Alt+Enter switches the mode: its switches mark the new mode at once, and the
@@ -242,29 +233,35 @@ TEST_P(OneClickOnce, TheOptionsSwitchesFollowAltEnterAtOnce)
     const Display& display = mDisplay;
     const auto fullScreen = [&]
     { return player->windowWidth() == display.width && player->windowHeight() == display.height; };
-    const auto waitFor = [&](const std::string& step, bool windowed)
+    const auto chosen = [&](bool windowed)
     {
-        return player->waitForShot(
-            std::string("one_click_") + display.name + "_failed_" + step,
-            [&](const Shot& shot) { return fullScreen() == !windowed && SwitchesShow(shot, windowed); }, 60s);
+        return [&, windowed](const Shot& shot)
+        { return fullScreen() == !windowed && SwitchesShow(*player, shot, windowed); };
     };
+    const auto kept = [&](const std::string& step)
+    { return std::string("one_click_") + display.name + "_failed_" + step; };
+    const auto waitFor = [&](const std::string& step, bool windowed)
+    { return player->waitForShot(kept(step), chosen(windowed), 60s); };
     ASSERT_NO_FATAL_FAILURE(ToMainMenu());
-    player->click(player->layer(kMenu, "button/b1_options/pos"));
-    ASSERT_TRUE(waitFor("options", false)) << "the options dialog did not open in full screen";
+    ASSERT_TRUE(
+        player->click(player->layer(kMenu, "button/b1_options/pos"),
+                      {[&](const Shot& shot) { return MenuShows(shot); }, chosen(false), kept("options")}))
+        << "the options dialog did not open in full screen";
 
     player->key("Return", true);
     ASSERT_TRUE(waitFor("alt_enter", true)) << "a window, and its switch chosen";
     Keep(player->grab(), "alt_enter_window");
-    player->click(kFullScreenSwitchX, kSwitchY);
-    ASSERT_TRUE(waitFor("full_screen_switch", false)) << "the full-screen switch took the click";
+    ASSERT_TRUE(player->click(kFullScreenSwitchX, kSwitchY,
+                              {chosen(true), chosen(false), kept("full_screen_switch")}))
+        << "the full-screen switch took the click";
 
     player->key("Return", true);
     ASSERT_TRUE(waitFor("alt_enter_again", true));
     player->key("Return", true);
     ASSERT_TRUE(waitFor("alt_enter_back", false));
     Keep(player->grab(), "alt_enter_full_screen");
-    player->click(kWindowSwitchX, kSwitchY);
-    ASSERT_TRUE(waitFor("window_switch", true)) << "the window switch took the click";
+    ASSERT_TRUE(player->click(kWindowSwitchX, kSwitchY, {chosen(false), chosen(true), kept("window_switch")}))
+        << "the window switch took the click";
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, OneClickOnce,

@@ -3,10 +3,11 @@
 // dialog's two switches both ways (the window's place and size after each switch, clicks that still land
 // after it, a picture that keeps being drawn, the mode kept in the profile), and a new player's name that
 // leaves the mode as it is, in a window and in full screen, with the game drawing on. Screens of the steps
-// are kept as screen_mode_<display>_<step>.png in the test's build folder.
+// are kept as screen_mode_<display>_<step>.png in the test's build folder. Every screen is told by its
+// layout's pictures, and every click that must change the screen is made again when the screen spent it.
+#include "Source/TD/Harness/ExeTest.h"
 #include "Source/TD/Harness/PlayerDriver.h"
 #include "Source/TD/Harness/TDGameHarness.h"
-#include "Source/TD/Harness/TDPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,27 +27,12 @@ using namespace std::chrono_literals;
 constexpr int kDisplayWidth = 1920;
 constexpr int kDisplayHeight = 1080;
 
-// The demo's green buttons and selected switches; the switch that is not chosen is slate.
-bool IsGreen(uint32_t c)
-{
-    using namespace tdtest;
-    return green(c) > red(c) + 40 && green(c) > blue(c) + 40;
-}
+using namespace tdtest::demoscreens;
 
-// The options dialog's switches (middles of the 240 x 64 faces), near their tops, above their captions,
-// where their faces are lightest.
+// The options dialog's switches (middles of the 240 x 64 faces), near their tops, above their captions.
 constexpr float kWindowSwitchX = 382.0f;
 constexpr float kFullScreenSwitchX = 642.0f;
 constexpr float kSwitchY = 541.0f;
-// The main menu's play button, which the name dialog's dark field covers.
-constexpr float kPlayX = 380.0f;
-constexpr float kPlayY = 300.0f;
-
-bool SwitchesShow(const tdtest::Shot& shot, bool windowed)
-{
-    return IsGreen(shot.at(kWindowSwitchX, kSwitchY)) == windowed &&
-           IsGreen(shot.at(kFullScreenSwitchX, kSwitchY)) == !windowed;
-}
 
 enum class Manager
 {
@@ -92,17 +78,50 @@ protected:
     }
     bool Windowed() const { return player->windowWidth() == 1366 && player->windowHeight() == 768; }
 
+    // The main menu alone, no dialog over it.
+    bool MenuShows(const tdtest::Shot& s) const
+    {
+        return player->shows(s, kMenu, "title") && !player->shows(s, kOptions, "title") &&
+               !player->shows(s, kModal, "input");
+    }
+    // The options dialog, with the switch of the mode chosen and the other not.
+    bool SwitchesShow(const tdtest::Shot& s, bool windowed) const
+    {
+        return player->shows(s, kOptions, "title") &&
+               player->shows(s, kOptions, "main_options/window/window_in") == windowed &&
+               player->shows(s, kOptions, "main_options/fullscreen/main_menu_in") == !windowed;
+    }
+    bool InMode(bool fullScreen) const { return fullScreen ? FullScreen() : Windowed(); }
+
+    // A click that must bring what shows in the mode; made again when the screen spent it. The grab that
+    // showed it is kept in `shot`.
+    bool ClickFor(const std::string& step, float x, float y, const tdtest::Sight& on, bool fullScreen,
+                  const tdtest::Sight& brings)
+    {
+        return player->click(x, y,
+                             {on,
+                              [&](const tdtest::Shot& grabbed)
+                              {
+                                  shot = grabbed;
+                                  return InMode(fullScreen) && brings(grabbed);
+                              },
+                              Kept(step)},
+                             120s);
+    }
+
     // Until the game's window is in the mode and its picture meets the condition; the last grab is kept
     // under step's name when it never does.
-    bool WaitFor(const std::string& step, bool fullScreen, const std::function<bool(const tdtest::Shot&)>& shown)
+    bool WaitFor(const std::string& step, bool fullScreen,
+                 const std::function<bool(const tdtest::Shot&)>& shown)
     {
-        return player->waitForShot(Kept(step),
-                                   [&](const tdtest::Shot& grabbed)
-                                   {
-                                       shot = grabbed;
-                                       return (fullScreen ? FullScreen() : Windowed()) && shown(grabbed);
-                                   },
-                                   120s);
+        return player->waitForShot(
+            Kept(step),
+            [&](const tdtest::Shot& grabbed)
+            {
+                shot = grabbed;
+                return InMode(fullScreen) && shown(grabbed);
+            },
+            120s);
     }
 
     // The window's place and size, for a failure message.
@@ -132,36 +151,38 @@ TEST_P(ScreenModeExe, TheOptionsSwitchBetweenAWindowAndFullScreenBothWaysAndClic
     Make();
     ASSERT_EQ(player->start(), "");
 
-    // A new player starts in full screen; the main menu shows its green play button after the splash.
-    ASSERT_TRUE(WaitFor("failed_menu", true, [](const tdtest::Shot& s) { return IsGreen(s.at(kPlayX, kPlayY)); }))
-        << "no main menu in full screen; " << Where() << "\n" << player->output();
-    player->click(512.0f, 504.0f);
-    ASSERT_TRUE(WaitFor("failed_options", true, [](const tdtest::Shot& s) { return SwitchesShow(s, false); }))
+    // A new player starts in full screen; the main menu shows after the splash.
+    const auto menu = [&](const tdtest::Shot& s) { return MenuShows(s); };
+    const auto options = [&](bool windowed)
+    { return [&, windowed](const tdtest::Shot& s) { return SwitchesShow(s, windowed); }; };
+    ASSERT_TRUE(WaitFor("failed_menu", true, menu)) << "no main menu in full screen; " << Where() << "\n"
+                                                    << player->output();
+    const tdtest::LayoutLayer optionsButton = player->layer(kMenu, "button/b1_options/pos");
+    ASSERT_TRUE(ClickFor("failed_options", optionsButton.centreX(), optionsButton.centreY(), menu, true,
+                         options(false)))
         << "the options dialog did not open";
     Keep("1_fullscreen");
 
-    player->click(kWindowSwitchX, kSwitchY);
-    ASSERT_TRUE(WaitFor("failed_window", false, [](const tdtest::Shot& s) { return SwitchesShow(s, true); }))
+    ASSERT_TRUE(ClickFor("failed_window", kWindowSwitchX, kSwitchY, options(false), false, options(true)))
         << "no window with the window switch chosen: " << Where();
     Keep("2_window");
     // Centred on the display.
     EXPECT_NEAR(player->windowX() + player->windowWidth() / 2, kDisplayWidth / 2, 40);
     EXPECT_EQ(StoredFullScreen(), "fals");
 
-    player->click(kFullScreenSwitchX, kSwitchY);
-    ASSERT_TRUE(WaitFor("failed_fullscreen", true, [](const tdtest::Shot& s) { return SwitchesShow(s, false); }))
+    ASSERT_TRUE(
+        ClickFor("failed_fullscreen", kFullScreenSwitchX, kSwitchY, options(true), true, options(false)))
         << "not back in full screen with its switch chosen: " << Where();
     Keep("3_fullscreen");
     EXPECT_EQ(StoredFullScreen(), "true");
 
     // Full screen again, the window switch takes the click where it shows, and the game keeps drawing.
-    player->click(kWindowSwitchX, kSwitchY);
-    ASSERT_TRUE(WaitFor("failed_window_again", false, [](const tdtest::Shot& s) { return SwitchesShow(s, true); }))
+    ASSERT_TRUE(
+        ClickFor("failed_window_again", kWindowSwitchX, kSwitchY, options(false), false, options(true)))
         << "the second switch to a window failed: " << Where();
     // The dialog's OK closes it: clicks land in the window too.
-    player->click(512.0f, 661.0f);
-    ASSERT_TRUE(WaitFor("failed_close", false,
-                        [](const tdtest::Shot& s) { return !IsGreen(s.at(kWindowSwitchX, kSwitchY)); }))
+    const tdtest::LayoutLayer ok = player->layer(kOptions, "buttons/close/ok_in");
+    ASSERT_TRUE(ClickFor("failed_close", ok.centreX(), ok.centreY(), options(true), false, menu))
         << "the options dialog did not close";
     Keep("4_window_menu");
 
@@ -190,18 +211,17 @@ TEST_P(ScreenModeExe, ANewPlayersNameKeepsTheScreenModeAndTheGameDrawing)
                    "<Profile name=\"Player01234567890123456789\"><fs v=\"0\"/></Profile></Profiles>";
         ASSERT_EQ(player->start(), "");
 
-        ASSERT_TRUE(WaitFor("failed_menu", !windowed,
-                            [](const tdtest::Shot& s) { return IsGreen(s.at(kPlayX, kPlayY)); }))
-            << "no main menu: " << Where();
-        player->click(kPlayX, kPlayY);
-        ASSERT_TRUE(WaitFor("failed_name", !windowed,
-                            [](const tdtest::Shot& s) { return !IsGreen(s.at(kPlayX, kPlayY)); }))
+        const auto menu = [&](const tdtest::Shot& s) { return MenuShows(s); };
+        ASSERT_TRUE(WaitFor("failed_menu", !windowed, menu)) << "no main menu: " << Where();
+        const tdtest::LayoutLayer play = player->layer(kMenu, "button/b2_play/pos");
+        ASSERT_TRUE(ClickFor("failed_name", play.centreX(), play.centreY(), menu, !windowed,
+                             player->sees(kModal, "input")))
             << "no name dialog";
         player->type("anna");
-        player->click(396.0f, 521.0f);
-        // The episode select's green play button, at the bottom: the game went on drawing in its mode.
-        ASSERT_TRUE(WaitFor("failed_episodes", !windowed,
-                            [](const tdtest::Shot& s) { return IsGreen(s.at(490.0f, 700.0f)); }))
+        // The episode select, its play button at the bottom: the game went on drawing in its mode.
+        const tdtest::LayoutLayer ok = player->layer(kModal, "button/b1_ok/pos");
+        ASSERT_TRUE(ClickFor("failed_episodes", ok.centreX(), ok.centreY(), player->sees(kModal, "input"),
+                             !windowed, player->sees(kEpisodes, "button/play")))
             << "no episode select after the name: " << Where();
         Keep(windowed ? "named_in_window" : "named_in_fullscreen");
 

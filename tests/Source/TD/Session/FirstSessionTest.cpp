@@ -97,11 +97,10 @@ protected:
         EXPECT_TRUE(warnings.empty()) << step << ": " << warnings.front();
     }
 
-    // A button pressed as a player presses it, a moment after it came up: a screen or message that has just
-    // opened takes no click in its first moment.
+    // A button pressed as a player presses it: the driver's press comes once what was last seen or pressed
+    // has been up for its first moment, in which a screen or message that has just opened takes no click.
     void Press(const std::string& folder, const std::string& name)
     {
-        std::this_thread::sleep_for(500ms);
         player->click(player->layer(folder, name));
     }
 

@@ -46,7 +46,12 @@ void closeTheWindow(tdtest::PlayerDriver& player)
 }
 
 const WayOut kWaysOut[] = {
-    {"QuitButton", [](tdtest::PlayerDriver& p) { p.click(p.layer(kMenu, "button/b1_cloze/pos")); },
+    {"QuitButton",
+     [](tdtest::PlayerDriver& p)
+     {
+         EXPECT_TRUE(
+             p.click(p.layer(kMenu, "button/b1_cloze/pos"), {p.sees(kMenu, "title"), {}, "game_end_quit"}));
+     },
      "the player chose Quit"},
     {"CloseButton", closeTheWindow, "its window was closed"},
     {"Sigterm", [](tdtest::PlayerDriver& p) { p.sendSignal(SIGTERM); }, "it received the signal SIGTERM"},
@@ -117,7 +122,8 @@ TEST_P(GameStartedIgnoringExe, KeepsTheSignalIgnoredAndEndsWhenThePlayerQuits)
     // A game that took the signal ends within a frame or two.
     EXPECT_EQ(player->waitExit(3s), -1) << "the game ended on the ignored signal\n" << player->log();
     ASSERT_TRUE(player->running());
-    player->click(player->layer(kMenu, "button/b1_cloze/pos"));
+    EXPECT_TRUE(player->click(player->layer(kMenu, "button/b1_cloze/pos"),
+                              {player->sees(kMenu, "title"), {}, "game_ignoring_quit"}));
     EXPECT_EQ(player->waitExit(), 0) << player->output();
     const std::string log = player->log();
     const std::string last = "<div class=\"\">The game ends: the player chose Quit.\n</div></body></html>";

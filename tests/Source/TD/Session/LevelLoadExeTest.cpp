@@ -66,28 +66,19 @@ TEST_F(LevelLoadExe, ASignalWhileAHugeLevelLoadsEndsTheGameAsAnyClose)
     ASSERT_NO_FATAL_FAILURE(StartPlayer(1366, 768));
     // Past the splash to the menu, a new player, the first episode and its first level.
     ASSERT_NO_FATAL_FAILURE(ClickToMainMenu("load_splash"));
-    player->click(player->layer(kMenu, "button/b2_play/pos"));
-    ASSERT_TRUE(player->waitForLayer(kModal, "input"));
-    for (int i = 0; i < 16; ++i)
-        player->key("BackSpace");
-    player->type("Ida");
-    player->click(player->layer(kModal, "button/b1_ok/pos"));
-    ASSERT_TRUE(player->waitForLayer(kEpisodes, "button/play"));
-    player->click(player->layer(kEpisodes, "button/play"));
+    ASSERT_NO_FATAL_FAILURE(NameNewPlayer("Ida", "load"));
+    ASSERT_NO_FATAL_FAILURE(OpenFirstEpisode("load"));
 
     // The first plate, until the load has begun: the log names the level's points (or refuses them). Then the
     // system asks the game to end, at once.
-    ASSERT_TRUE(xtest::WaitUntil(
-        [&]
-        {
-            const std::string log = player->log();
-            if (log.find("new td point") != std::string::npos ||
-                log.find("level_01_01.xml': line") != std::string::npos)
-                return true;
-            player->click(kFirstPlateX, kFirstPlateY);
-            return false;
-        },
-        120s))
+    const auto loading = [&](const tdtest::Shot&)
+    {
+        const std::string log = player->log();
+        return log.find("new td point") != std::string::npos ||
+               log.find("level_01_01.xml': line") != std::string::npos;
+    };
+    ASSERT_TRUE(player->click(kFirstPlateX, kFirstPlateY,
+                              {player->sees(kLevels, "gems_plate"), loading, "load_plate"}, 120s))
         << player->log();
     const auto asked = std::chrono::steady_clock::now();
     EXPECT_EQ(player->quit(60s), 0) << "the game did not end as after a close";

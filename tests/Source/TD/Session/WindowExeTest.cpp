@@ -161,27 +161,27 @@ protected:
     void ReachFirstLevel()
     {
         ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
-        player->click(player->layer(kMenu, "button/b2_play/pos"));
-        ASSERT_TRUE(player->waitForLayer(kModal, "input"));
-        for (int i = 0; i < 16; ++i)
-            player->key("BackSpace");
-        player->type("Wyn");
-        player->click(player->layer(kModal, "button/b1_ok/pos"));
-        ASSERT_TRUE(player->waitForLayer(kEpisodes, "button/play"));
-        player->click(player->layer(kEpisodes, "button/play"));
-        ASSERT_TRUE(player->waitForShot(
-            Kept("failed_level"),
-            [&](const tdtest::Shot& shot)
-            {
-                if (player->shows(shot, kSkip, "button/b4_normal"))
-                    return true;
-                if (player->shows(shot, kMessage, "ribbon"))
-                    player->click(player->layer(kMessage, "button/ok"));
-                else if (!player->shows(shot, kHud, "spell_bar"))
-                    player->click(kFirstPlateX, kFirstPlateY);
-                return false;
-            },
-            120s));
+        ASSERT_NO_FATAL_FAILURE(NameNewPlayer("Wyn", Kept("failed")));
+        ASSERT_NO_FATAL_FAILURE(OpenFirstEpisode(Kept("failed")));
+        ASSERT_TRUE(player->click(kFirstPlateX, kFirstPlateY,
+                                  {player->sees(kLevels, "gems_plate"), {}, Kept("failed_plate")}, 120s));
+        // The level loads; a message may come first, then the tutorial shows its skip button.
+        for (;;)
+        {
+            bool message = false;
+            ASSERT_TRUE(player->waitForShot(
+                Kept("failed_level"),
+                [&](const tdtest::Shot& shot)
+                {
+                    message = player->shows(shot, kMessage, "ribbon");
+                    return message || player->shows(shot, kSkip, "button/b4_normal");
+                },
+                120s));
+            if (!message)
+                break;
+            ASSERT_TRUE(player->click(player->layer(kMessage, "button/ok"),
+                                      {player->sees(kMessage, "ribbon"), {}, Kept("failed_message")}));
+        }
     }
 };
 
