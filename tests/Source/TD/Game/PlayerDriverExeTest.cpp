@@ -48,4 +48,28 @@ TEST_F(PlayerDriverExe, AClickSpentInTheScreensFirstMomentIsMadeAgainOnceAndActs
     EXPECT_FALSE(player->shows(shot, kModal, "input")) << "a second name dialog";
     EXPECT_EQ(player->quit(), 0) << player->output();
 }
+
+TEST_F(PlayerDriverExe, APlainClickRightAfterItsScreenShowedWaitsForTheScreensFirstMomentAndActsOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(StartPlayer(1366, 768));
+    ASSERT_NO_FATAL_FAILURE(ClickToMainMenu("player_driver_failed_menu"));
+    ASSERT_NO_FATAL_FAILURE(NameNewPlayer("Ode", "player_driver_failed"));
+
+    // Each screen is seen in the frame it first shows (the game held while each grab is looked at), in its
+    // first moment: one click, made with no wait of the test's own, opens the first episode, and one more
+    // goes back to the episodes; three times.
+    const int before = player->pressesMade();
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        player->click(player->layer(kEpisodes, "button/play"));
+        ASSERT_TRUE(player->waitForShotHeld("player_driver_failed_levels", player->sees(kLevels, "gems_plate")))
+            << "the press on the episode's play was spent";
+        player->click(player->layer(kLevels, "button/back"));
+        ASSERT_TRUE(player->waitForShotHeld("player_driver_failed_back", EpisodesShow()))
+            << "the press on the level select's back was spent";
+    }
+    EXPECT_EQ(player->pressesMade() - before, 6);
+    EXPECT_EQ(player->quit(), 0) << player->output();
+}
 } // namespace
