@@ -63,7 +63,8 @@ TEST_F(PlayerDriverExe, APlainClickRightAfterItsScreenShowedWaitsForTheScreensFi
     {
         SCOPED_TRACE("round " + std::to_string(round));
         player->click(player->layer(kEpisodes, "button/play"));
-        ASSERT_TRUE(player->waitForShotHeld("player_driver_failed_levels", player->sees(kLevels, "gems_plate")))
+        ASSERT_TRUE(
+            player->waitForShotHeld("player_driver_failed_levels", player->sees(kLevels, "gems_plate")))
             << "the press on the episode's play was spent";
         player->click(player->layer(kLevels, "button/back"));
         ASSERT_TRUE(player->waitForShotHeld("player_driver_failed_back", EpisodesShow()))
