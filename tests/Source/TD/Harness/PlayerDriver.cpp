@@ -567,10 +567,19 @@ double PlayerDriver::countedSince(size_t since)
 bool PlayerDriver::waitCounted(size_t since, double seconds, size_t intervals,
                                std::chrono::steady_clock::time_point end)
 {
+    auto looked = std::chrono::steady_clock::now();
     while (countedSince(since) < seconds || mFrames.size() <= since + intervals)
     {
-        if (std::chrono::steady_clock::now() >= end || !running())
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end || !running())
             return false;
+        // A switch of the screen mode may have put the game in another window, whose frames are the ones
+        // to count.
+        if (now - looked > 100ms)
+        {
+            findWindow();
+            looked = now;
+        }
         std::this_thread::sleep_for(5ms);
     }
     return true;
