@@ -1,12 +1,13 @@
 // Level files: any bytes are read by the level object (a map made once, without game data) into its
 // route network, build spots, spot frames, waves and art, then the level's lanes are prepared and a few
 // frames run. Whatever the file says, every spot has its frame, every frame points at a spot of this level,
-// and the map never crashes.
+// no spot's price is below 0 (it would pay the player) or past the limits table, and the map never crashes.
 #include "Core/App/Application.h"
 #include "Core/File/AtomicFile.h"
 #include "Core/File/Profiles.h"
 #include "Core/File/UserDataFileContainer.h"
 #include "Core/Sound/SoundSystem.h"
+#include "Source/TD/Data/TDLimits.h"
 #include "Source/TD/HUD/HUD.h"
 #include "Source/TD/Towers/TDBuildSpot.h"
 #include "Source/TD/Sprites/TDFrameEntry.h"
@@ -91,6 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (spots != map.mLevelArt->mSpotFrames.size() || spots != map.mBuildSpots.size())
             std::abort();
     }
+    for (const TDBuildSpot* spot : map.mBuildSpots)
+        if (spot->mCostGold < 0 || spot->mCostGold > tdlimits::kMoney || spot->mCostReal < 0 ||
+            spot->mCostReal > tdlimits::kGems)
+            std::abort();
     for (const auto& [frame, id] : map.mPrebuiltTowers)
         if (!frame || id == 0)
             std::abort();

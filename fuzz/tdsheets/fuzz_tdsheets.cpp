@@ -1,8 +1,10 @@
 // Reads arbitrary bytes as the towers, units and ammo sheets (split at the first two NUL bytes) and builds
 // the prototype table from them: every row must load, every id be found again, and the upgrade price of every
-// branch chain must come back, and no price, reward or income be negative, whatever the rows say: neither in
-// the rows the sheets hand on (their own range checks) nor in the prototypes (which clamp them again).
+// branch chain must come back, and no price, reward or income be negative or past the limits table, nor a
+// unit be without health or speed, whatever the rows say: neither in the rows the sheets hand on (their own
+// range checks, by the number the game reads) nor in the prototypes (which clamp them again).
 #include "Source/TD/Data/TDCsvSheet.h"
+#include "Source/TD/Data/TDLimits.h"
 #include "Source/TD/Data/TDProtoTable.h"
 #include "Source/TD/Data/TDRules.h"
 #include "Source/TD/Data/TDUnitProto.h"
@@ -16,9 +18,11 @@
 
 namespace
 {
-// Every row and branch of a section as the prototypes read them: no price, income, cooldown or reach below 0.
-bool rowsBounded(const tinyxml2::XMLElement* section)
+// Every row and branch of a section as the prototypes read them: no price, income, cooldown or reach below 0,
+// no price, income or count past its limit, and every unit with health and speed above 0.
+bool rowsBounded(const tinyxml2::XMLElement* section, bool units)
 {
+    constexpr float kMoney = static_cast<float>(tdlimits::kMoney);
     for (const tinyxml2::XMLElement* row = section->FirstChildElement(); row; row = row->NextSiblingElement())
     {
         for (const char* column : {"cost", "tierCost", "cooldown", "r"})
@@ -27,10 +31,33 @@ bool rowsBounded(const tinyxml2::XMLElement* section)
             if (readLeadingFloat(row->Attribute(column), &value) && value < 0.0f)
                 return false;
         }
-        int income = 0;
-        if (readLeadingInt(row->Attribute("goldIncome"), &income) && income < 0)
-            return false;
-        if (!rowsBounded(row))
+        for (const char* column : {"cost", "tierCost"})
+        {
+            float value = 0.0f;
+            if (readLeadingFloat(row->Attribute(column), &value) && value > kMoney)
+                return false;
+        }
+        const struct
+        {
+            const char* column;
+            int highest;
+        } whole[] = {{"goldIncome", tdlimits::kMoney},
+                     {"tierUpdates", tdlimits::kTierUpdates},
+                     {"stars", tdlimits::kStars}};
+        for (const auto& [column, highest] : whole)
+        {
+            int value = 0;
+            if (readLeadingInt(row->Attribute(column), &value) && (value < 0 || value > highest))
+                return false;
+        }
+        if (units)
+            for (const char* column : {"health", "speed"})
+            {
+                float value = 0.0f;
+                if (!readLeadingFloat(row->Attribute(column), &value) || value <= 0.0f)
+                    return false;
+            }
+        if (!rowsBounded(row, units))
             return false;
     }
     return true;
@@ -59,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         tinyxml2::XMLElement* section = root->InsertNewChildElement(names[i]);
         parseCsvSheet(sheets[i], section, L"fuzz.csv");
-        if (!rowsBounded(section))
+        if (!rowsBounded(section, i == 1))
             std::abort();
     }
 

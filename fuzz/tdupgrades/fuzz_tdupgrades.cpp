@@ -1,6 +1,8 @@
 // Parses arbitrary bytes as "td/upgrades.xml" and asks the list what the shop and the level rules ask: no
-// upgrade text may crash the game or hand it a step it does not have.
+// upgrade text may crash the game, hand it a step it does not have, or a gem price below 0 (which would pay
+// the player) or past the most gems a player can hold.
 #include "Source/TD/Data/TDAttributes.h"
+#include "Source/TD/Data/TDLimits.h"
 #include "Source/TD/Data/TDUnitProto.h"
 #include "Source/TD/Data/TDUpgradeList.h"
 
@@ -27,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         for (TDUpgradeStep* step : upgrade->steps)
         {
+            if (step->costGems < 0 || step->costGems > tdlimits::kGems)
+                std::abort();
             if (!step->bonuses)
                 continue;
             for (const char* name : {"maxHP", "enemyCost", "startBudget", "strength", "radius", "cooldown",
