@@ -206,9 +206,9 @@ void TDMap::parseLevelText(const std::wstring& path, const std::string& text)
     else if (!readLeadingInt(budget.c_str(), &mBudget))
         logDataProblem(path, L"budget \"" + base::ToWide(budget, base::kEncodingUtf8) +
                                  L"\" is no number; the level starts without money");
-    else if (mBudget == INT32_MAX || mBudget == INT32_MIN)
+    else if (mBudget > tdlimits::kMoney || mBudget == INT32_MIN)
     {
-        // Read saturated: the money would overflow with the first reward.
+        // Past the money limit (or read saturated): the money would overflow with the rewards.
         logDataProblem(path, L"budget \"" + base::ToWide(budget, base::kEncodingUtf8) +
                                  L"\" is past the largest amount; the level starts without money");
         mBudget = 0;

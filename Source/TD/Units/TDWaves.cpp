@@ -130,6 +130,16 @@ void TDWaveProto::loadFromXML(const tinyxml2::XMLElement& element, const std::ws
     }
     mSpawnId = intAttribute(element, "spawn", 0);
     mWipeAward = intAttribute(element, "wipeAward", 0);
+    // A reward below 0 would take the player's money for wiping the wave out, a huge one overflow it.
+    if (mWipeAward < 0 || mWipeAward > tdlimits::kMoney)
+    {
+        const int used = mWipeAward < 0 ? 0 : tdlimits::kMoney;
+        fault(faults, source, mLine,
+              L"wave wipeAward " + base::ToWide(trimBlanks(element.Attribute("wipeAward")), base::kEncodingUtf8) +
+                  (used == 0 ? L" is below 0; " : L" is above " + std::to_wstring(used) + L"; ") +
+                  std::to_wstring(used) + L" is paid");
+        mWipeAward = used;
+    }
     mScale = floatAttribute(element, "scale", 1.0f, source, faults);
     // A negative scale would spawn the wave backwards in time, a huge one never.
     if (mScale < 0.0f || mScale > kMaxScale)

@@ -442,6 +442,12 @@ const std::vector<Damage>& damages()
          L": wave entry of unit 777 tier", false, true},
         {"a budget past the int range", kLevel, edit("<budget>200</budget>", "<budget>99999999999</budget>"),
          L"is past the largest amount"},
+        {"a budget past the money limit", kLevel, edit("<budget>200</budget>", "<budget>2000000</budget>"),
+         L"budget \"2000000\" is past the largest amount; the level starts without money"},
+        // Wiping the wave out took the player's money.
+        {"a negative wave wipe award", kLevel, edit("wipeAward=\"10\"", "wipeAward=\"-1000\""),
+         L"line 26: wave wipeAward -1000 is below 0; 0 is paid", false, false, nullptr,
+         [](TDMap& map) { EXPECT_EQ(map.mWaves->getWaves().at(0)->mWipeAward, 0); }},
         // A level larger than a level may be is refused when it is read, at once (path finding over 100,000
         // points kept the player on the loading screen for good).
         {"a route of 100,000 points", kLevel,
