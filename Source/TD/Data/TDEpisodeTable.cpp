@@ -14,6 +14,8 @@ void TDEpisodeTable::load(const std::wstring& path, base::SaidOnce<>* said)
 
 void TDEpisodeTable::parse(const std::string& text, const std::wstring& path, base::SaidOnce<>* said)
 {
+    // A fault on many lines is one line for the sheet.
+    TDFileFaults faults;
     forEachSheetLine(
         text,
         [&](int lineNumber, const std::string& line)
@@ -25,10 +27,8 @@ void TDEpisodeTable::parse(const std::string& text, const std::wstring& path, ba
                 fields.push_back(field);
             if (fields.size() != 5)
             {
-                logDataProblem(path,
-                               L"line " + std::to_wstring(lineNumber) +
-                                   L" does not have five fields; it is skipped",
-                               said);
+                faults.add(0, L"line " + std::to_wstring(lineNumber) + L" does not have five fields; it is skipped",
+                           L"five fields");
                 return;
             }
             // Text where a number belongs would read as 0: an episode of no levels, with no word.
@@ -39,11 +39,10 @@ void TDEpisodeTable::parse(const std::string& text, const std::wstring& path, ba
             {
                 if (!readLeadingInt(fields[i].c_str(), &values[i]))
                 {
-                    logDataProblemAt(path, lineNumber,
-                                     std::wstring(kFields[i]) + L" \"" +
-                                         base::ToWide(fields[i], base::kEncodingUtf8) +
-                                         L"\" is no number; the line is skipped",
-                                     said);
+                    faults.add(lineNumber,
+                               std::wstring(kFields[i]) + L" \"" + base::ToWide(fields[i], base::kEncodingUtf8) +
+                                   L"\" is no number; the line is skipped",
+                               std::wstring(L"no number: ") + kFields[i]);
                     return;
                 }
             }
@@ -54,33 +53,33 @@ void TDEpisodeTable::parse(const std::string& text, const std::wstring& path, ba
             info.starsRequired = values[3];
             if (id < 0 || info.levelCount < 0 || info.hardcoreLevelCount < 0)
             {
-                logDataProblem(path,
-                               L"line " + std::to_wstring(lineNumber) +
-                                   L" gives a negative episode id or level count; it is skipped",
-                               said);
+                faults.add(0,
+                           L"line " + std::to_wstring(lineNumber) +
+                               L" gives a negative episode id or level count; it is skipped",
+                           L"negative");
                 return;
             }
             if (id >= kMaxEpisodes || info.levelCount > kMaxLevelCount ||
                 info.hardcoreLevelCount > kMaxLevelCount)
             {
-                logDataProblem(path,
-                               L"line " + std::to_wstring(lineNumber) + L" gives an episode id of " +
-                                   std::to_wstring(kMaxEpisodes) + L" or more or a level count above " +
-                                   std::to_wstring(kMaxLevelCount) + L"; it is skipped",
-                               said);
+                faults.add(0,
+                           L"line " + std::to_wstring(lineNumber) + L" gives an episode id of " +
+                               std::to_wstring(kMaxEpisodes) + L" or more or a level count above " +
+                               std::to_wstring(kMaxLevelCount) + L"; it is skipped",
+                           L"too large");
                 return;
             }
             // Fewer than no stars would open the episode to everyone; 0 is what that means.
             if (info.starsRequired < 0)
             {
-                logDataProblemAt(path, lineNumber,
-                                 L"stars required " + std::to_wstring(info.starsRequired) +
-                                     L" is below 0; 0 is used",
-                                 said);
+                faults.add(lineNumber,
+                           L"stars required " + std::to_wstring(info.starsRequired) + L" is below 0; 0 is used",
+                           L"negative stars");
                 info.starsRequired = 0;
             }
             mEpisodes[id] = info;
         });
+    faults.say(path, said);
 }
 
 const TDEpisodeInfo* TDEpisodeTable::find(int episode) const

@@ -19,6 +19,8 @@ void TDUnlocks::parse(const std::string& text, const std::wstring& path)
     mRunning.clear();
     mUnlockedCount.clear();
     mNew.clear();
+    // A fault on many lines is one line for the sheet.
+    TDFileFaults faults;
     forEachSheetLine(text,
                      [&](int lineNumber, const std::string& line)
                      {
@@ -31,8 +33,10 @@ void TDUnlocks::parse(const std::string& text, const std::wstring& path)
                          {
                              // Without its level the line's ids would land on whatever level came before; it
                              // is left out.
-                             logDataProblem(path, L"line " + std::to_wstring(lineNumber) +
-                                                      L" names no episode and level; it is skipped");
+                             faults.add(0,
+                                        L"line " + std::to_wstring(lineNumber) +
+                                            L" names no episode and level; it is skipped",
+                                        L"no episode");
                              return;
                          }
                          const int episode = leadingInt(episodeText.c_str());
@@ -53,10 +57,11 @@ void TDUnlocks::parse(const std::string& text, const std::wstring& path)
                              const auto [end, error] = std::from_chars(first, last, id);
                              if (error != std::errc() || end != last || id < -1)
                              {
-                                 logDataProblem(path, L"line " + std::to_wstring(lineNumber) +
-                                                          L" has the id \"" +
-                                                          base::ToWide(idToken, base::kEncodingUtf8) +
-                                                          L"\", which is no prototype id; it is skipped");
+                                 faults.add(0,
+                                            L"line " + std::to_wstring(lineNumber) + L" has the id \"" +
+                                                base::ToWide(idToken, base::kEncodingUtf8) +
+                                                L"\", which is no prototype id; it is skipped",
+                                            L"no id");
                                  continue;
                              }
                              own.push_back(id);
@@ -65,6 +70,7 @@ void TDUnlocks::parse(const std::string& text, const std::wstring& path)
                          mNew[episode][level] = own;
                          mUnlockedCount[episode][level] = mRunning.size();
                      });
+    faults.say(path);
 }
 
 template <typename T>

@@ -67,6 +67,8 @@ TDSpellList::~TDSpellList()
 void TDSpellList::parse(const std::string& text, bool loadIcons, const std::wstring& path)
 {
     mPath = path;
+    // A fault on many rows is one line for the sheet.
+    TDFileFaults faults;
     std::size_t start = 0;
     int lineNumber = 0;
     while (start <= text.size())
@@ -93,10 +95,11 @@ void TDSpellList::parse(const std::string& text, bool loadIcons, const std::wstr
         if (!readLeadingInt(fields[1].c_str(), &row->mProtoId) ||
             !readLeadingInt(fields[4].c_str(), &row->mSpellId))
         {
-            logDataProblemAt(path, lineNumber,
-                             L"the prototype \"" + base::ToWide(fields[1], base::kEncodingUtf8) +
-                                 L"\" or the spell id \"" + base::ToWide(fields[4], base::kEncodingUtf8) +
-                                 L"\" is no number; the row is skipped");
+            faults.add(lineNumber,
+                       L"the prototype \"" + base::ToWide(fields[1], base::kEncodingUtf8) +
+                           L"\" or the spell id \"" + base::ToWide(fields[4], base::kEncodingUtf8) +
+                           L"\" is no number; the row is skipped",
+                       L"no number");
             delete row;
             continue;
         }
@@ -109,22 +112,27 @@ void TDSpellList::parse(const std::string& text, bool loadIcons, const std::wstr
         }
         mSpells.push_back(row);
     }
+    faults.say(path);
 }
 
 void TDSpellList::check(const TDProtoTable* table) const
 {
+    TDFileFaults faults;
     for (const TDSpellProto* row : mSpells)
     {
         if (row->mSpellId < 0 || row->mSpellId > 4)
-            logDataProblemAt(mPath, row->mLine,
-                             L"the spell id " + std::to_wstring(row->mSpellId) +
-                                 L" is none of the spells 0 to 4; the row is never used");
+            faults.add(row->mLine,
+                       L"the spell id " + std::to_wstring(row->mSpellId) +
+                           L" is none of the spells 0 to 4; the row is never used",
+                       L"no spell");
         else if (table && !table->find(row->mProtoId))
-            logDataProblemAt(mPath, row->mLine,
-                             L"the prototype " + std::to_wstring(row->mProtoId) + L" of spell " +
-                                 std::to_wstring(row->mSpellId) +
-                                 L" is in no towers, units or ammo sheet; the spell cannot be cast");
+            faults.add(row->mLine,
+                       L"the prototype " + std::to_wstring(row->mProtoId) + L" of spell " +
+                           std::to_wstring(row->mSpellId) +
+                           L" is in no towers, units or ammo sheet; the spell cannot be cast",
+                       L"no prototype");
     }
+    faults.say(mPath);
 }
 
 TDSpellProto* TDSpellList::findById(int spellId) const

@@ -41,8 +41,11 @@ TEST_F(EpisodeTableTest, LinesOfExactlyFiveFieldsSetTheirEpisode)
         EXPECT_EQ(table.getStarsRequired(c.episode), c.stars);
     }
     EXPECT_EQ(table.getEpisodeCount(), 3);
-    EXPECT_EQ(tdtest::LogCapture::CountLines(L"does not have five fields"), 2)
-        << "blank lines are not reported";
+    // One line for both (blank lines are not reported).
+    EXPECT_EQ(tdtest::LogCapture::CountLines(L"line 4 does not have five fields; it is skipped (and on 1 more "
+                                             L"line)"),
+              1)
+        << tdtest::LogCapture::Text();
 
     int walked = 0;
     // Episodes 0 and 1 count; the walk stops at the missing 2, so 4 (without normal levels anyway) is not
@@ -78,13 +81,17 @@ TEST_F(EpisodeTableTest, EpisodesAndHardcoreOpenByStars)
     EXPECT_FALSE(table.isHardcoreUnlocked(7, 100));
 }
 
+// Refused, and one line for the sheet with how many more lines have the fault.
 TEST_F(EpisodeTableTest, NegativeCountsAreRefused)
 {
     Write("td/setup_sheet.csv", "0;-3;5;0;0\n-1;3;5;0;0\n1;3;-5;0;0\n");
     TDEpisodeTable table;
     table.load();
     EXPECT_EQ(table.getEpisodeCount(), 0);
-    EXPECT_EQ(tdtest::LogCapture::CountLines(L"negative"), 3);
+    EXPECT_EQ(tdtest::LogCapture::CountLines(L"negative"), 1) << tdtest::LogCapture::Text();
+    EXPECT_EQ(tdtest::LogCapture::CountLines(L"line 1 gives a negative episode id or level count; it is skipped (and "
+                                             L"on 2 more lines)"),
+              1);
 }
 TEST_F(EpisodeTableTest, TextWhereANumberBelongsIsRefusedWithItsLine)
 {

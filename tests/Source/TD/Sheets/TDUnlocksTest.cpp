@@ -102,6 +102,21 @@ TEST_F(UnlocksTest, CrLfLinesAndDamagedLinesAreHandled)
     EXPECT_EQ(unlocks.getUnlocked(0, 0), (std::vector<int>{1, 2})) << "the short line did not reuse 0;0";
 }
 
+// Ids that are no prototype ids, copied into every line: one line for the sheet, at the first, with how many
+// more lines have it.
+TEST_F(UnlocksTest, AFaultOnManyLinesIsOneLine)
+{
+    std::string text;
+    for (int level = 0; level < 50; ++level)
+        text += "0;" + std::to_string(level) + ";10000,x" + std::to_string(level) + "\n";
+    tdtest::LogCapture::Reset();
+    TDUnlocks unlocks = Load(text);
+    EXPECT_EQ(tdtest::LogCapture::Text(),
+              L"Data file 'td/unlocks.csv': line 1 has the id \"x0\", which is no prototype id; it is skipped "
+              L"(and on 49 more lines).\n");
+    EXPECT_EQ(unlocks.getUnlocked(0, 49), std::vector<int>(50, 10000));
+}
+
 TEST_F(UnlocksTest, ParsingATextReplacesWhatTheFileGave)
 {
     TDUnlocks unlocks = Load("0;0;1\n0;1;2\n");
