@@ -135,9 +135,10 @@ std::wstring number(float value)
 // leading integer ("5000e-2" is 5000 to the game, not 50).
 bool isWholeColumn(const std::string& column)
 {
-    static const char* const kWhole[] = {"parent", "type",  "id",         "ammoid", "tierUpdates", "require",
+    static const char* const kWhole[] = {"parent",  "type",  "id",         "ammoid", "tierUpdates", "require",
                                          "levelid", "level", "goldIncome", "stars",  "dropChance",  "air"};
-    return std::any_of(std::begin(kWhole), std::end(kWhole), [&](const char* whole) { return column == whole; });
+    return std::any_of(std::begin(kWhole), std::end(kWhole),
+                       [&](const char* whole) { return column == whole; });
 }
 
 const wchar_t* kindOf(const std::string& section)
@@ -169,7 +170,8 @@ void checkRange(tinyxml2::XMLElement& row, const std::string& section, const std
         value = static_cast<float>(leadingInt(field.c_str()));
     if (value >= range->low && value <= range->high)
         return;
-    const std::wstring who = std::wstring(kindOf(section)) + L" " + std::to_wstring(leadingInt(row.Attribute("id")));
+    const std::wstring who =
+        std::wstring(kindOf(section)) + L" " + std::to_wstring(leadingInt(row.Attribute("id")));
     const std::wstring what = base::ToWide(column, base::kEncodingUtf8);
     float used = value > range->high ? range->high : range->low;
     std::wstring why;
@@ -311,8 +313,9 @@ void parseCsvSheet(const std::string& text, tinyxml2::XMLElement* section, const
                 row->SetAttribute(columns[i].c_str(), range->fallback);
         }
         if (fields.size() < columns.size())
-            faults.add(0, at + L"has fewer fields than the header has columns; the missing ones take their defaults",
-                       L"fewer fields");
+            faults.add(
+                0, at + L"has fewer fields than the header has columns; the missing ones take their defaults",
+                L"fewer fields");
         // Fields past the last column have no name: they are dropped, and said when they hold anything.
         if (std::any_of(fields.begin() + static_cast<std::ptrdiff_t>(named), fields.end(),
                         [](const std::string& field) { return !field.empty(); }))

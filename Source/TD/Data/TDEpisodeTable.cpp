@@ -27,8 +27,9 @@ void TDEpisodeTable::parse(const std::string& text, const std::wstring& path, ba
                 fields.push_back(field);
             if (fields.size() != 5)
             {
-                faults.add(0, L"line " + std::to_wstring(lineNumber) + L" does not have five fields; it is skipped",
-                           L"five fields");
+                faults.add(
+                    0, L"line " + std::to_wstring(lineNumber) + L" does not have five fields; it is skipped",
+                    L"five fields");
                 return;
             }
             // Text where a number belongs would read as 0: an episode of no levels, with no word.
@@ -40,7 +41,8 @@ void TDEpisodeTable::parse(const std::string& text, const std::wstring& path, ba
                 if (!readLeadingInt(fields[i].c_str(), &values[i]))
                 {
                     faults.add(lineNumber,
-                               std::wstring(kFields[i]) + L" \"" + base::ToWide(fields[i], base::kEncodingUtf8) +
+                               std::wstring(kFields[i]) + L" \"" +
+                                   base::ToWide(fields[i], base::kEncodingUtf8) +
                                    L"\" is no number; the line is skipped",
                                std::wstring(L"no number: ") + kFields[i]);
                     return;
@@ -73,7 +75,8 @@ void TDEpisodeTable::parse(const std::string& text, const std::wstring& path, ba
             if (info.starsRequired < 0)
             {
                 faults.add(lineNumber,
-                           L"stars required " + std::to_wstring(info.starsRequired) + L" is below 0; 0 is used",
+                           L"stars required " + std::to_wstring(info.starsRequired) +
+                               L" is below 0; 0 is used",
                            L"negative stars");
                 info.starsRequired = 0;
             }

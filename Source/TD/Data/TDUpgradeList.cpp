@@ -33,6 +33,23 @@ void forEachFrom(const XMLElement* parent, const char* first, F&& f)
         f(e);
 }
 
+// A step's gem price, within 0 and the most gems a player can hold: a negative price would pay the player
+// for the step. A price outside is a fault and the nearest bound is asked.
+int gemPrice(const XMLElement& step, int upgradeId, TDFileFaults& faults)
+{
+    const int price = intOf(&step, "cost_r");
+    if (price >= 0 && price <= tdlimits::kGems)
+        return price;
+    const int used = price < 0 ? 0 : tdlimits::kGems;
+    faults.add(step.GetLineNum(),
+               L"upgrade " + std::to_wstring(upgradeId) + L": cost_r \"" +
+                   base::ToWide(step.Attribute("cost_r"), base::kEncodingUtf8) +
+                   (used == 0 ? L"\" is below 0; " : L"\" is above " + std::to_wstring(used) + L"; ") +
+                   std::to_wstring(used) + L" gems are asked",
+               used == 0 ? L"cost_r below" : L"cost_r above");
+    return used;
+}
+
 float bonus(const TDUpgradeStep* step, const char* name)
 {
     return step->bonuses ? step->bonuses->getFloat(name) : 0.0f;
@@ -140,22 +157,7 @@ void TDUpgradeList::parse(const std::string& text, const std::wstring& name)
                                 {
                                     auto* step = new TDUpgradeStep;
                                     step->costGold = intOf(s, "cost_g");
-                                    step->costGems = intOf(s, "cost_r");
-                                    // A negative price would pay the player for the step; none may cost
-                                    // more gems than a player can hold.
-                                    if (step->costGems < 0 || step->costGems > tdlimits::kGems)
-                                    {
-                                        const int used = step->costGems < 0 ? 0 : tdlimits::kGems;
-                                        faults.add(
-                                            s->GetLineNum(),
-                                            L"upgrade " + std::to_wstring(upgrade->id) + L": cost_r \"" +
-                                                base::ToWide(s->Attribute("cost_r"), base::kEncodingUtf8) +
-                                                (used == 0 ? L"\" is below 0; " : L"\" is above ") +
-                                                (used == 0 ? L"" : std::to_wstring(used) + L"; ") +
-                                                std::to_wstring(used) + L" gems are asked",
-                                            used == 0 ? L"cost_r below" : L"cost_r above");
-                                        step->costGems = used;
-                                    }
+                                    step->costGems = gemPrice(*s, upgrade->id, faults);
                                     if (const XMLElement* attributes = s->FirstChildElement("attributes"))
                                         step->bonuses = std::make_unique<TDAttributes>(attributes);
                                     else

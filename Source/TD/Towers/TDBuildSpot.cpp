@@ -69,9 +69,10 @@ int TDBuildSpot::price(const char* name, int highest, const std::wstring& source
     // A negative price would pay the player for the spot, a huge one overflow the purse.
     const int used = value < 0.0f ? 0 : highest;
     logDataProblem(source, L"build spot at (" + std::to_wstring(truncToInt(mX)) + L", " +
-                               std::to_wstring(truncToInt(mY)) + L"): " + base::ToWide(name, base::kEncodingUtf8) +
-                               L" " + amount(value) + (value < 0.0f ? L" is below 0" : L" is above " +
-                               std::to_wstring(highest)) + L"; " + std::to_wstring(used) + L" is used");
+                               std::to_wstring(truncToInt(mY)) + L"): " +
+                               base::ToWide(name, base::kEncodingUtf8) + L" " + amount(value) +
+                               (value < 0.0f ? L" is below 0" : L" is above " + std::to_wstring(highest)) +
+                               L"; " + std::to_wstring(used) + L" is used");
     return used;
 }
 

@@ -135,7 +135,8 @@ void TDWaveProto::loadFromXML(const tinyxml2::XMLElement& element, const std::ws
     {
         const int used = mWipeAward < 0 ? 0 : tdlimits::kMoney;
         fault(faults, source, mLine,
-              L"wave wipeAward " + base::ToWide(trimBlanks(element.Attribute("wipeAward")), base::kEncodingUtf8) +
+              L"wave wipeAward " +
+                  base::ToWide(trimBlanks(element.Attribute("wipeAward")), base::kEncodingUtf8) +
                   (used == 0 ? L" is below 0; " : L" is above " + std::to_wstring(used) + L"; ") +
                   std::to_wstring(used) + L" is paid");
         mWipeAward = used;

@@ -345,12 +345,13 @@ TEST_F(CsvSheetTest, AFaultOnManyRowsIsOneLineWithTheCountOfTheOthers)
         sheet += std::to_string(i) + ";p;name" + std::to_string(i) + ";-" + std::to_string(i + 1) + "\n";
     sheet += "1000;p\n";
     Parse(sheet);
-    EXPECT_EQ(tdtest::LogCapture::Text(),
-              L"Data file 'test.csv': line 2 has \"name0\" in the number column strength; its default is used "
-              L"(and on 999 more lines).\n"
-              L"Data file 'test.csv': line 2: tower 0: cost -1 is below 0; 0 is used (and on 999 more lines).\n"
-              L"Data file 'test.csv': line 1002 has fewer fields than the header has columns; the missing ones "
-              L"take their defaults.\n");
+    EXPECT_EQ(
+        tdtest::LogCapture::Text(),
+        L"Data file 'test.csv': line 2 has \"name0\" in the number column strength; its default is used "
+        L"(and on 999 more lines).\n"
+        L"Data file 'test.csv': line 2: tower 0: cost -1 is below 0; 0 is used (and on 999 more lines).\n"
+        L"Data file 'test.csv': line 1002 has fewer fields than the header has columns; the missing ones "
+        L"take their defaults.\n");
 }
 
 TEST_F(CsvSheetTest, FindElementByIdLooksOnlyAtDirectChildren)

@@ -42,9 +42,10 @@ TEST_F(EpisodeTableTest, LinesOfExactlyFiveFieldsSetTheirEpisode)
     }
     EXPECT_EQ(table.getEpisodeCount(), 3);
     // One line for both (blank lines are not reported).
-    EXPECT_EQ(tdtest::LogCapture::CountLines(L"line 4 does not have five fields; it is skipped (and on 1 more "
-                                             L"line)"),
-              1)
+    EXPECT_EQ(
+        tdtest::LogCapture::CountLines(L"line 4 does not have five fields; it is skipped (and on 1 more "
+                                       L"line)"),
+        1)
         << tdtest::LogCapture::Text();
 
     int walked = 0;
@@ -89,8 +90,9 @@ TEST_F(EpisodeTableTest, NegativeCountsAreRefused)
     table.load();
     EXPECT_EQ(table.getEpisodeCount(), 0);
     EXPECT_EQ(tdtest::LogCapture::CountLines(L"negative"), 1) << tdtest::LogCapture::Text();
-    EXPECT_EQ(tdtest::LogCapture::CountLines(L"line 1 gives a negative episode id or level count; it is skipped (and "
-                                             L"on 2 more lines)"),
+    EXPECT_EQ(tdtest::LogCapture::CountLines(
+                  L"line 1 gives a negative episode id or level count; it is skipped (and "
+                  L"on 2 more lines)"),
               1);
 }
 TEST_F(EpisodeTableTest, TextWhereANumberBelongsIsRefusedWithItsLine)

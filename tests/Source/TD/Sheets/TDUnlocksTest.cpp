@@ -111,9 +111,10 @@ TEST_F(UnlocksTest, AFaultOnManyLinesIsOneLine)
         text += "0;" + std::to_string(level) + ";10000,x" + std::to_string(level) + "\n";
     tdtest::LogCapture::Reset();
     TDUnlocks unlocks = Load(text);
-    EXPECT_EQ(tdtest::LogCapture::Text(),
-              L"Data file 'td/unlocks.csv': line 1 has the id \"x0\", which is no prototype id; it is skipped "
-              L"(and on 49 more lines).\n");
+    EXPECT_EQ(
+        tdtest::LogCapture::Text(),
+        L"Data file 'td/unlocks.csv': line 1 has the id \"x0\", which is no prototype id; it is skipped "
+        L"(and on 49 more lines).\n");
     EXPECT_EQ(unlocks.getUnlocked(0, 49), std::vector<int>(50, 10000));
 }
 
