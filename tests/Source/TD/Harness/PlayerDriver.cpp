@@ -1,5 +1,7 @@
 #include "Source/TD/Harness/PlayerDriver.h"
 
+#include "Core/Base/MemoryStream.h"
+#include "Core/Render/ImageLoader.h"
 #include "Source/TD/Harness/TDGameHarness.h"
 #include "Source/TD/Harness/TDPicture.h"
 #include "Support/XWindows.h"
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -62,6 +65,25 @@ std::string readAll(const fs::path& path)
 int ignoreError(Display*, XErrorEvent*)
 {
     return 0;
+}
+
+// The image file's pixels (rows from the top, 0xAARRGGBB) as the game's image loader decodes it, by its
+// extension; false when it cannot be read.
+bool decodeImage(const fs::path& file, int& width, int& height, std::vector<uint32_t>& pixels)
+{
+    const std::string bytes = readAll(file);
+    const std::string extension = file.extension().string();
+    const std::wstring wideExtension(extension.begin(), extension.end());
+    base::MemoryStream stream(bytes.data(), static_cast<unsigned>(bytes.size()));
+    const std::unique_ptr<render::ImageData> image(
+        render::ImageLoader::Instance()->Load(&stream, wideExtension.c_str(), nullptr));
+    if (!image || image->GetCompression() != render::ImageUncompressed || image->GetWidth() <= 0 ||
+        image->GetHeight() <= 0)
+        return false;
+    width = image->GetWidth();
+    height = image->GetHeight();
+    pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    return image->CopyPixels(static_cast<uint32_t>(width) * 4u, pixels.data(), nullptr) == VN_OK;
 }
 
 int channelGap(uint32_t a, uint32_t b)
@@ -772,11 +794,13 @@ Sight PlayerDriver::sees(const std::string& folder, const std::string& name, dou
     { return layerMatch(shot, wanted) >= minimum; };
 }
 
-bool PlayerDriver::showsSplash(const Shot& shot, double minimum) const
+const std::vector<PlayerDriver::SplashPicture>& PlayerDriver::splashPictures() const
 {
-    // "name;first.png,second.jpg": each picture is drawn at its size, centred on the logical screen. Most of
-    // a splash picture is its dark ground, which a dark screen matches as well: its drawing (what differs
-    // from the ground at its corner) must match on its own too.
+    if (mSplashes)
+        return *mSplashes;
+    // "name;first.png,second.jpg": the pictures in the order they show. Each is read by the game's own image
+    // loader, so the driver knows every picture the game can show, whatever its format.
+    mSplashes.emplace();
     std::istringstream list(readAll(mOptions.dataRoot / "logo" / "logo.ini"));
     for (std::string line; std::getline(list, line);)
     {
@@ -785,39 +809,59 @@ bool PlayerDriver::showsSplash(const Shot& shot, double minimum) const
         {
             while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back())))
                 name.pop_back();
-            Picture picture;
-            if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0 ||
-                !picture.load((mOptions.dataRoot / "logo" / name).string()) || picture.pixels.empty())
-                continue;
-            const float left = 512.0f - static_cast<float>(picture.width / 2);
-            const float top = 384.0f - static_cast<float>(picture.height / 2);
-            const uint32_t ground = picture.pixels[0] & 0xFFFFFFu;
-            int all = 0, allSame = 0, drawn = 0, drawnSame = 0;
-            for (int y = 0; y < picture.height; y += 2)
-                for (int x = 0; x < picture.width; x += 2)
-                {
-                    const uint32_t p =
-                        picture.pixels[static_cast<size_t>(y) * static_cast<size_t>(picture.width) +
-                                       static_cast<size_t>(x)] &
-                        0xFFFFFFu;
-                    const int wx = shot.toWindowX(left + static_cast<float>(x) + 0.5f);
-                    const int wy = shot.toWindowY(top + static_cast<float>(y) + 0.5f);
-                    if (wx < 0 || wy < 0 || wx >= shot.width || wy >= shot.height)
-                        continue;
-                    const bool same = channelGap(shot.pixel(wx, wy), p) <= 40;
-                    ++all;
-                    allSame += same ? 1 : 0;
-                    if (channelGap(p, ground) > 40)
-                    {
-                        ++drawn;
-                        drawnSame += same ? 1 : 0;
-                    }
-                }
-            if (drawn > 0 && allSame >= minimum * all && drawnSame >= minimum * drawn)
-                return true;
+            SplashPicture picture;
+            picture.name = name;
+            if (decodeImage(mOptions.dataRoot / "logo" / name, picture.width, picture.height, picture.pixels))
+                mSplashes->push_back(std::move(picture));
         }
     }
-    return false;
+    return *mSplashes;
+}
+
+std::string PlayerDriver::splashShown(const Shot& shot, double minimum) const
+{
+    // Each picture is drawn at its size, centred on the logical screen. Most of a splash picture is its dark
+    // ground, which a dark screen matches as well: its drawing (what differs from the ground at its corner)
+    // must match on its own too. Where two pictures match, the closer one is the one shown.
+    std::string best;
+    double bestMatch = minimum;
+    for (const SplashPicture& picture : splashPictures())
+    {
+        const float left = 512.0f - static_cast<float>(picture.width / 2);
+        const float top = 384.0f - static_cast<float>(picture.height / 2);
+        const uint32_t ground = picture.pixels[0] & 0xFFFFFFu;
+        int all = 0, allSame = 0, drawn = 0, drawnSame = 0;
+        for (int y = 0; y < picture.height; y += 2)
+            for (int x = 0; x < picture.width; x += 2)
+            {
+                const uint32_t p =
+                    picture.pixels[static_cast<size_t>(y) * static_cast<size_t>(picture.width) +
+                                   static_cast<size_t>(x)] &
+                    0xFFFFFFu;
+                const int wx = shot.toWindowX(left + static_cast<float>(x) + 0.5f);
+                const int wy = shot.toWindowY(top + static_cast<float>(y) + 0.5f);
+                if (wx < 0 || wy < 0 || wx >= shot.width || wy >= shot.height)
+                    continue;
+                const bool same = channelGap(shot.pixel(wx, wy), p) <= 40;
+                ++all;
+                allSame += same ? 1 : 0;
+                if (channelGap(p, ground) > 40)
+                {
+                    ++drawn;
+                    drawnSame += same ? 1 : 0;
+                }
+            }
+        if (drawn == 0)
+            continue;
+        const double match =
+            std::min(static_cast<double>(allSame) / all, static_cast<double>(drawnSame) / drawn);
+        if (match >= bestMatch)
+        {
+            best = picture.name;
+            bestMatch = match;
+        }
+    }
+    return best;
 }
 
 bool PlayerDriver::waitForLayer(const std::string& folder, const std::string& name, double minimum,

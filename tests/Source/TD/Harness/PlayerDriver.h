@@ -186,10 +186,16 @@ public:
                double minimum = 0.6) const;
     // The sight of the layer's picture at its place.
     Sight sees(const std::string& folder, const std::string& name, double minimum = 0.6) const;
-    // Whether the shot shows one of the splash pictures the data lists ("logo/logo.ini", those kept as PNG)
-    // at the middle of the screen, on at least `minimum` of its pixels: the splash told by what it shows, not
-    // by when it came (a loaded machine may show the menu fading in first).
-    bool showsSplash(const Shot& shot, double minimum = 0.6) const;
+    // The splash picture the shot shows at the middle of the screen, on at least `minimum` of its pixels, by
+    // its file name as the data lists it ("corvantis.jpg" of "logo/logo.ini", whatever image format it is
+    // kept in); "" when none shows. The splash told by what it shows, not by when it came (a loaded machine
+    // may show the menu fading in first), and one splash from another.
+    std::string splashShown(const Shot& shot, double minimum = 0.6) const;
+    // Whether the shot shows any of the splash pictures.
+    bool showsSplash(const Shot& shot, double minimum = 0.6) const
+    {
+        return !splashShown(shot, minimum).empty();
+    }
 
     // The game's exit code once it ended by itself, -1 when it still runs at the deadline.
     int waitExit(std::chrono::milliseconds timeout = std::chrono::seconds(60));
@@ -236,7 +242,18 @@ private:
     // A wait was met or a press made: the screen now shown has to be up for its first moment again.
     void markQuiet() { mQuietSince = framesPresented(); }
 
+    // A splash picture of the data, decoded once.
+    struct SplashPicture
+    {
+        std::string name;
+        int width = 0;
+        int height = 0;
+        std::vector<uint32_t> pixels; // rows from the top, 0xAARRGGBB
+    };
+    const std::vector<SplashPicture>& splashPictures() const;
+
     Options mOptions;
+    mutable std::optional<std::vector<SplashPicture>> mSplashes;
     pid_t mServer = -1;
     pid_t mManager = -1;
     pid_t mGame = -1;
