@@ -6,11 +6,9 @@
 // the order they come in; the screens met are kept as one_click_<display>_<step>.png in the test's build
 // folder.
 #include "Source/TD/Harness/ExeTest.h"
-#include "Source/TD/Harness/TDPicture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,6 +21,8 @@ using namespace std::chrono_literals;
 using namespace tdtest::demoscreens;
 using tdtest::Shot;
 
+// The title logo, the last splash picture (kept as JPEG, where the maker's logo before it is a PNG).
+constexpr const char* kTitleLogo = "corvantis.jpg";
 // A hand's held click and a quick double-click (80 to 100 ms from the first press to the last release).
 constexpr auto kHold = 150ms;
 constexpr auto kDoubleClickGap = 30ms;
@@ -69,19 +69,16 @@ protected:
     };
     Seen Which(const Shot& shot) const
     {
-        if (MenuShows(shot))
-            return Seen::Menu;
-        // The title first: the maker's dark ground is near enough to the title's sky for the driver's test.
-        if (TitleShows(shot))
-            return Seen::Title;
-        return player->showsSplash(shot) ? Seen::Maker : Seen::None;
+        const std::string splash = player->splashShown(shot);
+        if (splash.empty())
+            return player->shows(shot, kMenu, "title") ? Seen::Menu : Seen::None;
+        return splash == kTitleLogo ? Seen::Title : Seen::Maker;
     }
 
-    // Clicks every splash logo away at the point, once each as it shows (the last one, the title, held for
-    // `hold`), until the main menu shows; false when the title was never clicked (it went by itself).
-    bool SkipLogos(float x, float y, std::chrono::milliseconds hold)
+    // Clicks every splash logo away at the point, once each as it shows (the title held for `hold`), until
+    // the main menu shows; the logo clicked last before it (None when none was).
+    Seen SkipLogos(float x, float y, std::chrono::milliseconds hold)
     {
-        bool titleClicked = false;
         Seen clicked = Seen::None;
         for (;;)
         {
@@ -94,14 +91,13 @@ protected:
                                              seen = Which(shot);
                                              return seen != Seen::None && seen != clicked;
                                          }))
-                return titleClicked;
+                return clicked;
             if (seen == Seen::Menu)
-                return titleClicked;
+                return clicked;
             if (seen == Seen::Title && hold.count() > 0)
                 player->heldClick(x, y, hold);
             else
                 player->click(x, y);
-            titleClicked = titleClicked || seen == Seen::Title;
             clicked = seen;
         }
     }
@@ -113,30 +109,11 @@ protected:
         ASSERT_TRUE(WaitForMenu()) << player->output();
     }
 
-    // The title logo, by the demo's colours (its dusk sky over grass, the black screen around it); the
-    // maker's logo is a picture the driver reads.
-    static bool TitleShows(const Shot& shot)
-    {
-        const auto near = [](uint32_t c, uint32_t want)
-        {
-            return std::abs(tdtest::red(c) - tdtest::red(want)) <= 40 &&
-                   std::abs(tdtest::green(c) - tdtest::green(want)) <= 40 &&
-                   std::abs(tdtest::blue(c) - tdtest::blue(want)) <= 40;
-        };
-        constexpr uint32_t kBlack = 0x000000, kDusk = 0x2B4162, kGrass = 0x6A994E;
-        // The title stands 800 x 450 in the middle of the logical screen.
-        return near(shot.pixel(2, 2), kBlack) && near(shot.at(60.0f, 384.0f), kBlack) &&
-               near(shot.at(512.0f, 170.0f), kDusk) && near(shot.at(512.0f, 600.0f), kGrass) &&
-               near(shot.at(200.0f, 600.0f), kGrass);
-    }
     // The upgrade shop, known by the icon of its first offer, "Thick walls" (its header and its list's back
     // look too much like the menu's sky).
     bool ShopShows(const Shot& shot) const { return player->shows(shot, kShop, "icons/walls"); }
     // The menu's title (its buttons pass under a drifting cloud and the pointer's hover).
-    bool MenuShows(const Shot& shot) const
-    {
-        return !TitleShows(shot) && !player->showsSplash(shot) && player->shows(shot, kMenu, "title");
-    }
+    bool MenuShows(const Shot& shot) const { return Which(shot) == Seen::Menu; }
     bool WaitForMenu()
     {
         return player->waitForShot("menu", [&](const Shot& shot) { return MenuShows(shot); });
@@ -165,7 +142,9 @@ TEST_P(OneClickOnce, AClickHeldOnTheLastLogoPressesNothingOnTheMainMenu)
     ASSERT_NO_FATAL_FAILURE(Start());
     const tdtest::LayoutLayer shop = player->layer(kMenu, "button/b1_shop/pos");
     // Each logo is skipped by a click over the place of Upgrades, the last one held.
-    ASSERT_TRUE(SkipLogos(shop.centreX(), shop.centreY(), kHold)) << "the title went before it was clicked";
+    // The title is the last logo: the held click is the one before the menu, and no logo comes after it.
+    ASSERT_TRUE(SkipLogos(shop.centreX(), shop.centreY(), kHold) == Seen::Title)
+        << "the title went before it was clicked, or a logo came after it";
     ASSERT_TRUE(WaitForMenu()) << player->output();
     // A while later the menu is still there, alone.
     ASSERT_TRUE(player->playFor(kAWhile));
