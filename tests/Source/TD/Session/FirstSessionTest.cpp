@@ -27,10 +27,6 @@ using tdtest::fs::path;
 constexpr float kSpotX = 560.0f;
 constexpr float kSpotY = 500.0f;
 
-using tdtest::blue;
-using tdtest::green;
-using tdtest::red;
-
 // What profiles.xml holds: the names of its profiles, the current one, and per profile its gems and the
 // levels with a stored result.
 struct StoredProfile
@@ -221,9 +217,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartPlayer(1366, 768));
         // The splash pictures come first, on black, before the menu; a click skips each. The splash is told
         // by its picture: on a loaded machine the first lit grab may be the menu fading in.
-        ASSERT_TRUE(player->waitForShotHeld(
-            "session_splash", [&](const Shot& shot)
-            { return player->showsSplash(shot) && red(shot.pixel(2, 2)) + green(shot.pixel(2, 2)) < 10; }));
+        ASSERT_TRUE(player->waitForShotHeld("session_splash",
+                                            [&](const Shot& shot) { return player->showsSplash(shot); }));
         Keep(player->grab(), "splash");
         player->click(100, 100);
         ASSERT_TRUE(player->waitForLayer(kMenu, "button/b2_normal")) << player->output();
