@@ -2,6 +2,7 @@
 
 #include "Core/File/PackBuilder.h"
 #include "FileTestUtil.h"
+#include "Support/BytesRead.h"
 
 #include <fstream>
 #include <string>
@@ -78,19 +79,7 @@ TEST_F(ReadFileTest, OversizedFileIsRefusedWithoutAllocating)
     EXPECT_EQ(file::ReadFileToString(L"huge"), "");
 }
 
-// Bytes this process has read from files so far (the kernel's count).
-long long BytesRead()
-{
-    std::ifstream io("/proc/self/io");
-    for (std::string key; io >> key;)
-    {
-        long long value = 0;
-        io >> value;
-        if (key == "rchar:")
-            return value;
-    }
-    return -1;
-}
+using testsupport::BytesRead;
 
 // A reader with a limit learns a file is too large from its size alone, loose or packed: nothing of it is
 // read (files larger than 4 GiB included, whose 32-bit size reads as the largest).

@@ -11,6 +11,7 @@
 #include "Source/TD/Sprites/TDResources.h"
 #include "Source/TD/TDTestUtil.h"
 #include "Source/TD/Towers/TDBuildSpot.h"
+#include "Support/BytesRead.h"
 #include "Source/TD/Units/TDWaveCallMarkers.h"
 #include "Source/TD/Units/TDWaves.h"
 
@@ -359,25 +360,11 @@ TEST_F(LevelFileTest, AGoalNoRouteReachesIsOneLineBesideTheRefusal)
     }
 }
 
-// Bytes this process has read from files so far (the kernel's count).
-long long bytesRead()
-{
-    std::ifstream io("/proc/self/io");
-    for (std::string key; io >> key;)
-    {
-        long long value = 0;
-        io >> value;
-        if (key == "rchar:")
-            return value;
-    }
-    return -1;
-}
-
 // A level file larger than a level may be is refused by its size, before it is read: a damaged file of
 // gigabytes costs the start nothing, and the line says what is wrong with it.
 TEST_F(LevelFileTest, AFileOverTheSizeLimitIsRefusedBeforeItIsRead)
 {
-    ASSERT_GE(bytesRead(), 0) << "no /proc/self/io";
+    ASSERT_GE(testsupport::BytesRead(), 0) << "no /proc/self/io";
     const long long limit = static_cast<long long>(TDMap::kMaxLevelBytes);
     for (const long long size : {limit + 1, 4 * limit, 5ll << 30})
     {
@@ -388,10 +375,10 @@ TEST_F(LevelFileTest, AFileOverTheSizeLimitIsRefusedBeforeItIsRead)
         std::ofstream(file, std::ios::binary) << "<map>";
         ASSERT_EQ(::truncate(file.c_str(), static_cast<off_t>(size)), 0);
         LogCapture::Reset();
-        const long long before = bytesRead();
+        const long long before = testsupport::BytesRead();
         mHarness.loadLevel(kModeNormal, kEpisode, 0);
         // The rest of a level start reads its sheets and pictures, far less than the limit.
-        EXPECT_LT(bytesRead() - before, limit) << "the file was read";
+        EXPECT_LT(testsupport::BytesRead() - before, limit) << "the file was read";
         EXPECT_EQ(
             LogCapture::CountLines(L"Data file 'td/levels_normal/level_09_01.xml': larger than the 16 MB a "
                                    L"level file may have; the level cannot be played.\n"),
