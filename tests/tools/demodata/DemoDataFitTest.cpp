@@ -111,6 +111,16 @@ Measured Measure(const TreeFont& font, const std::wstring& text, float wrap = 0)
 class DemoFit : public DemoData
 {
 protected:
+    // Every level file of the data, normal and hardcore.
+    std::vector<fs::path> LevelFiles() const
+    {
+        std::vector<fs::path> files;
+        for (const char* folder : {"td/levels_normal", "td/levels_hardcore"})
+            for (const auto& entry : fs::directory_iterator(Root() / folder))
+                files.push_back(entry.path());
+        return files;
+    }
+
     void SetUp() override
     {
         ASSERT_EQ(sFirstRc, 0) << "the generator failed";
@@ -382,59 +392,58 @@ TEST_F(DemoFit, SpotsAndRoadsAreNotHidden)
     const float countdownHeight = Font("main_42_3").GetLineHeight();
 
     int levels = 0;
-    for (const char* folder : {"td/levels_normal", "td/levels_hardcore"})
-        for (const auto& entry : fs::directory_iterator(Root() / folder))
+    for (const fs::path& file : LevelFiles())
+    {
+        SCOPED_TRACE(file.filename().string());
+        ++levels;
+        tinyxml2::XMLDocument xml;
+        ASSERT_EQ(xml.LoadFile(file.c_str()), tinyxml2::XML_SUCCESS);
+        const tinyxml2::XMLElement* map = xml.FirstChildElement("map");
+        // Markers and their countdowns, placed as the game places them.
+        std::vector<Box> hiding = hud;
+        for (const auto* p = map->FirstChildElement("points")->FirstChildElement("p"); p;
+             p = p->NextSiblingElement("p"))
         {
-            SCOPED_TRACE(entry.path().filename().string());
-            ++levels;
-            tinyxml2::XMLDocument xml;
-            ASSERT_EQ(xml.LoadFile(entry.path().c_str()), tinyxml2::XML_SUCCESS);
-            const tinyxml2::XMLElement* map = xml.FirstChildElement("map");
-            // Markers and their countdowns, placed as the game places them.
-            std::vector<Box> hiding = hud;
-            for (const auto* p = map->FirstChildElement("points")->FirstChildElement("p"); p;
-                 p = p->NextSiblingElement("p"))
-            {
-                bool spawn = false;
-                for (const auto* a = p->FirstChildElement("a"); a; a = a->NextSiblingElement("a"))
-                    spawn = spawn || std::string(a->Attribute("name")) == "spawn";
-                if (!spawn)
-                    continue;
-                float x = std::clamp(std::trunc(p->FloatAttribute("x")), 0.0f, 1024.0f);
-                float y = std::clamp(std::trunc(p->FloatAttribute("y")), 0.0f, 768.0f);
-                x = std::min(x, 1024 - marker.w);
-                y = y < 100 ? 100 : std::min(y, 668 - marker.h);
-                hiding.push_back({x, y, marker.w, marker.h});
-                const float textX = x < 512 ? x + marker.w / 2 + 32 : x - marker.w / 2 - 32 - countdownWidth;
-                hiding.push_back(
-                    {textX, y + marker.h / 2 - countdownHeight / 2, countdownWidth, countdownHeight});
-            }
-            for (const auto* s = map->FirstChildElement("spots")->FirstChildElement("spot"); s;
-                 s = s->NextSiblingElement("spot"))
-            {
-                const float x = s->FloatAttribute("x"), y = s->FloatAttribute("y");
-                const Box seen{x - 48, y - towerAbove, 96, towerAbove + 29};
-                for (const Box& h : hiding)
-                    EXPECT_FALSE(seen.overlaps(h)) << "spot " << x << "," << y << " under " << h;
-            }
+            bool spawn = false;
+            for (const auto* a = p->FirstChildElement("a"); a; a = a->NextSiblingElement("a"))
+                spawn = spawn || std::string(a->Attribute("name")) == "spawn";
+            if (!spawn)
+                continue;
+            float x = std::clamp(std::trunc(p->FloatAttribute("x")), 0.0f, 1024.0f);
+            float y = std::clamp(std::trunc(p->FloatAttribute("y")), 0.0f, 768.0f);
+            x = std::min(x, 1024 - marker.w);
+            y = y < 100 ? 100 : std::min(y, 668 - marker.h);
+            hiding.push_back({x, y, marker.w, marker.h});
+            const float textX = x < 512 ? x + marker.w / 2 + 32 : x - marker.w / 2 - 32 - countdownWidth;
+            hiding.push_back(
+                {textX, y + marker.h / 2 - countdownHeight / 2, countdownWidth, countdownHeight});
+        }
+        for (const auto* s = map->FirstChildElement("spots")->FirstChildElement("spot"); s;
+             s = s->NextSiblingElement("spot"))
+        {
+            const float x = s->FloatAttribute("x"), y = s->FloatAttribute("y");
+            const Box seen{x - 48, y - towerAbove, 96, towerAbove + 29};
+            for (const Box& h : hiding)
+                EXPECT_FALSE(seen.overlaps(h)) << "spot " << x << "," << y << " under " << h;
+        }
 
-            // Tree crowns ("^canopy") keep off the road's surface (30 either side of its middle, and its
-            // edge) and off the units walking on it (up to 64 above the middle).
-            std::string li = map->FirstChildElement("li")->GetText();
-            const fs::path art = Root() / fs::path(li.substr(1)).parent_path();
-            const auto road = RoadSamples(map);
-            for (const auto& [name, crown] : Layers(art))
+        // Tree crowns ("^canopy") keep off the road's surface (30 either side of its middle, and its
+        // edge) and off the units walking on it (up to 64 above the middle).
+        std::string li = map->FirstChildElement("li")->GetText();
+        const fs::path art = Root() / fs::path(li.substr(1)).parent_path();
+        const auto road = RoadSamples(map);
+        for (const auto& [name, crown] : Layers(art))
+        {
+            if (name.rfind("^canopy", 0) != 0)
+                continue;
+            for (const auto& [rx, ry] : road)
             {
-                if (name.rfind("^canopy", 0) != 0)
-                    continue;
-                for (const auto& [rx, ry] : road)
-                {
-                    const Box walked{rx - 34, ry - 64, 68, 98};
-                    ASSERT_FALSE(crown.overlaps(walked))
-                        << name << " " << crown << " over the road at " << rx << "," << ry;
-                }
+                const Box walked{rx - 34, ry - 64, 68, 98};
+                ASSERT_FALSE(crown.overlaps(walked))
+                    << name << " " << crown << " over the road at " << rx << "," << ry;
             }
         }
+    }
     EXPECT_GE(levels, 13);
 }
 
@@ -446,60 +455,58 @@ TEST_F(DemoFit, NoDecorationStandsOnASpot)
     const Box pad = Layers(Root() / "td/data/ui_parts").at("spots/s");
     ASSERT_GT(pad.w, 0);
     int levels = 0, decorations = 0;
-    for (const char* folder : {"td/levels_normal", "td/levels_hardcore"})
-        for (const auto& entry : fs::directory_iterator(Root() / folder))
+    for (const fs::path& file : LevelFiles())
+    {
+        SCOPED_TRACE(file.filename().string());
+        ++levels;
+        tinyxml2::XMLDocument xml;
+        ASSERT_EQ(xml.LoadFile(file.c_str()), tinyxml2::XML_SUCCESS);
+        const tinyxml2::XMLElement* map = xml.FirstChildElement("map");
+        std::vector<Box> pads;
+        for (const auto* s = map->FirstChildElement("spots")->FirstChildElement("spot"); s;
+             s = s->NextSiblingElement("spot"))
+            pads.push_back({std::trunc(s->FloatAttribute("x") - pad.w / 2),
+                            std::trunc(s->FloatAttribute("y") - pad.h / 2), pad.w, pad.h});
+        ASSERT_FALSE(pads.empty());
+        std::string li = map->FirstChildElement("li")->GetText();
+        const fs::path art = Root() / fs::path(li.substr(1)).parent_path();
+        for (const auto& [name, layer] : Layers(art))
         {
-            SCOPED_TRACE(entry.path().filename().string());
-            ++levels;
-            tinyxml2::XMLDocument xml;
-            ASSERT_EQ(xml.LoadFile(entry.path().c_str()), tinyxml2::XML_SUCCESS);
-            const tinyxml2::XMLElement* map = xml.FirstChildElement("map");
-            std::vector<Box> pads;
-            for (const auto* s = map->FirstChildElement("spots")->FirstChildElement("spot"); s;
-                 s = s->NextSiblingElement("spot"))
-                pads.push_back({std::trunc(s->FloatAttribute("x") - pad.w / 2),
-                                std::trunc(s->FloatAttribute("y") - pad.h / 2), pad.w, pad.h});
-            ASSERT_FALSE(pads.empty());
-            std::string li = map->FirstChildElement("li")->GetText();
-            const fs::path art = Root() / fs::path(li.substr(1)).parent_path();
-            for (const auto& [name, layer] : Layers(art))
+            if (name == "ground" || name.rfind("fx/", 0) == 0)
+                continue;
+            ++decorations;
+            png_image image;
+            std::memset(&image, 0, sizeof image);
+            image.version = PNG_IMAGE_VERSION;
+            ASSERT_TRUE(png_image_begin_read_from_file(&image, (art / (name + ".png")).c_str())) << name;
+            image.format = PNG_FORMAT_RGBA;
+            std::vector<png_byte> rgba(PNG_IMAGE_SIZE(image));
+            ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) << name;
+            const int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
+            for (const Box& p : pads)
             {
-                if (name == "ground" || name.rfind("fx/", 0) == 0)
-                    continue;
-                ++decorations;
-                png_image image;
-                std::memset(&image, 0, sizeof image);
-                image.version = PNG_IMAGE_VERSION;
-                ASSERT_TRUE(png_image_begin_read_from_file(&image, (art / (name + ".png")).c_str())) << name;
-                image.format = PNG_FORMAT_RGBA;
-                std::vector<png_byte> rgba(PNG_IMAGE_SIZE(image));
-                ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) << name;
-                const int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
-                for (const Box& p : pads)
-                {
-                    int painted = 0;
-                    for (int y = 0; y < h; ++y)
-                        for (int x = 0; x < w; ++x)
-                        {
-                            const std::size_t at =
-                                static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x);
-                            const float mx = layer.x + x, my = layer.y + y;
-                            if (rgba[at * 4 + 3] > 0 && mx >= p.x && mx < p.right() && my >= p.y &&
-                                my < p.bottom())
-                                ++painted;
-                        }
-                    EXPECT_EQ(painted, 0) << name << " " << layer << " paints over the pad " << p;
-                }
+                int painted = 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                    {
+                        const std::size_t at = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x);
+                        const float mx = layer.x + x, my = layer.y + y;
+                        if (rgba[at * 4 + 3] > 0 && mx >= p.x && mx < p.right() && my >= p.y &&
+                            my < p.bottom())
+                            ++painted;
+                    }
+                EXPECT_EQ(painted, 0) << name << " " << layer << " paints over the pad " << p;
             }
         }
+    }
     EXPECT_GE(levels, 13);
     // The maps have their crowns, arch, bridge and lantern.
     EXPECT_GE(decorations, 5);
 }
 
-// The context menu centres each item's icon on its point of the ring, answers presses within 32 of that point,
-// and writes the item's price centred 30 above it: the button keeps below the price's digits and within
-// the reach.
+// The context menu centres each item's icon on its point of the ring, answers presses within 32 of that
+// point, and writes the item's price centred 30 above it: the button keeps below the price's digits and
+// within the reach.
 TEST_F(DemoFit, RingIconsKeepClearOfTheirPricesAndWithinTheirReach)
 {
     const fs::path folder = Root() / "td/data/ui_parts";
@@ -519,7 +526,8 @@ TEST_F(DemoFit, RingIconsKeepClearOfTheirPricesAndWithinTheirReach)
          l = l->NextSiblingElement("Layer"))
     {
         const std::string name = l->Attribute("name");
-        if (name != "ui/sell" && name != "ui/buy" && name.rfind("ui/lvl", 0) != 0 && name.rfind("ui/tower_", 0) != 0)
+        if (name != "ui/sell" && name != "ui/buy" && name.rfind("ui/lvl", 0) != 0 &&
+            name.rfind("ui/tower_", 0) != 0)
             continue;
         SCOPED_TRACE(name);
         ++icons;
@@ -530,7 +538,9 @@ TEST_F(DemoFit, RingIconsKeepClearOfTheirPricesAndWithinTheirReach)
         float inkTop = static_cast<float>(h), reach = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                if (rgba[(static_cast<std::size_t>(top + y) * atlasW + static_cast<std::size_t>(left + x)) * 4 + 3] > 128)
+                if (rgba[(static_cast<std::size_t>(top + y) * atlasW + static_cast<std::size_t>(left + x)) *
+                             4 +
+                         3] > 128)
                 {
                     // Relative to the icon's centre, the item's point.
                     const float dx = x + 0.5f - w / 2.0f, dy = y + 0.5f - h / 2.0f;
