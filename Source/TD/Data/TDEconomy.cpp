@@ -81,18 +81,30 @@ void TDEconomy::addKillReward(int reward, float x, float y)
     moneyChanged();
 }
 
-void TDEconomy::spendMoney(int amount)
+bool TDEconomy::spendMoney(int amount)
 {
-    mMoney = subtract(mMoney, amount);
+    if (amount < 0 || amount > mMoney)
+        return false;
+    mMoney -= amount;
     mMoneySpent = add(mMoneySpent, amount);
     moneyChanged();
+    return true;
 }
 
-void TDEconomy::spendGems(int amount)
+bool TDEconomy::spend(int money, int gems)
 {
-    if (mGems >= amount)
-        mGems = subtract(mGems, amount);
+    if (money < 0 || money > mMoney || gems < 0 || gems > mGems)
+        return false;
+    return spendMoney(money) && spendGems(gems);
+}
+
+bool TDEconomy::spendGems(int amount)
+{
+    const bool paid = amount >= 0 && amount <= mGems;
+    if (paid)
+        mGems -= amount;
     gemsChanged();
+    return paid;
 }
 
 void TDEconomy::update(float dt)

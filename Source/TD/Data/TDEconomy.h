@@ -34,10 +34,14 @@ public:
     // Pays a kill (see comboBonus for what an ending combo adds). The position is where the combo's notice
     // would stand.
     void addKillReward(int reward, float x, float y);
-    // No check: the callers test the price first.
-    void spendMoney(int amount);
-    // Only when the gems suffice; the gem text and the profile are refreshed either way.
-    void spendGems(int amount);
+    // A spend is paid only when it is 0 or more and the purse holds it: whatever computed a price (a tower,
+    // a branch, a star, a spot, an upgrade step), a negative one is refused here and can never pay the
+    // player. False, and nothing changed, when refused.
+    [[nodiscard]] bool spendMoney(int amount);
+    // The same for gems; the gem text and the profile are refreshed either way.
+    [[nodiscard]] bool spendGems(int amount);
+    // Both prices, or neither.
+    [[nodiscard]] bool spend(int money, int gems);
     // Once per frame while the level is played (unscaled time): the shown money runs toward the money by 4,
     // or 1 when closer, and a combo whose window has passed pays its bonus.
     void update(float dt);

@@ -67,9 +67,8 @@ TDTower* TDMap::buildTower(TDUnitProto* proto, TDFrameEntry* spotFrame)
     copy.copyFrom(*proto);
     mUpgrades->applyToProto(copy);
     const float price = copy.cost;
-    if (price > static_cast<float>(mEconomy->mMoney))
+    if (price > static_cast<float>(mEconomy->mMoney) || !mEconomy->spendMoney(truncToInt(price)))
         return nullptr;
-    mEconomy->spendMoney(static_cast<int>(price));
     spotFrame->mVisible = false;
     const math::Point2 centre = frameCentre(*spotFrame);
     auto* tower = new TDTower(proto, spotFrame, centre.x, centre.y);
@@ -137,11 +136,9 @@ bool TDMap::buySpot(TDFrameEntry* spotFrame)
     TDBuildSpot* spot = spotFrame ? spotFrame->mLink : nullptr;
     if (!spot || spot->mOwned)
         return false;
-    if (mEconomy->mMoney < spot->mCostGold || mEconomy->mGems < spot->mCostReal)
+    if (!mEconomy->spend(spot->mCostGold, spot->mCostReal))
         return false;
     TDTutorial::Instance()->onEvent(L"buildspot_bought");
-    mEconomy->spendMoney(spot->mCostGold);
-    mEconomy->spendGems(spot->mCostReal);
     if (mLevelArt)
         if (render::Image* image = mLevelArt->getSpotImage(TDLevelArt::kSpotOwned))
             spotFrame->mTexture = image;
@@ -221,7 +218,8 @@ void TDMap::buildPrebuiltTowers()
         TDUnitProto* proto = mProtoTable ? mProtoTable->find(towerId) : nullptr;
         if (!proto || !frame || !frame->mVisible)
             continue;
-        mEconomy->mMoney += static_cast<int>(getTowerPrice(towerId));
+        // Built at no cost: its price is given, then paid.
+        mEconomy->addMoney(truncToInt(getTowerPrice(towerId)));
         // It already stands when the level opens: ready, and shown whole rather than fading in as a new one.
         if (TDTower* tower = buildTower(proto, frame))
         {

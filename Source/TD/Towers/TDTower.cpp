@@ -200,9 +200,8 @@ bool TDTower::tierUpdate()
     if (!getProto(-1) || !m || tierUpdatesLeft() <= 0)
         return false;
     const float price = tierUpdatePrice();
-    if (price > static_cast<float>(m->mEconomy->mMoney))
+    if (price > static_cast<float>(m->mEconomy->mMoney) || !m->mEconomy->spendMoney(truncToInt(price)))
         return false;
-    m->mEconomy->spendMoney(truncToInt(price));
     ++mTierCount;
     mAnimationTime = 0.0f;
     mState = kTowerIdle;
@@ -223,9 +222,9 @@ bool TDTower::upgrade(int levelId, float price)
     // -1, which asks for that same current prototype (a damaged branch row's level id).
     if (!v || !m || levelId == mBranch || levelId == -1)
         return false;
-    if (price > static_cast<float>(m->mEconomy->mMoney))
+    if (price > static_cast<float>(m->mEconomy->mMoney) ||
+        !m->mEconomy->spendMoney(truncToInt(std::floor(price))))
         return false;
-    m->mEconomy->spendMoney(static_cast<int>(std::floor(price)));
     const TDUnitProto* o = mBranch != 0 ? getProto(mBranch) : getProto(-1);
     if (!o)
         o = v;
@@ -290,9 +289,9 @@ void TDTower::payIncome()
     if (m->mPopups)
     {
         HUDPopupNotice* popup = m->mPopups->add(mX, mY, HUDPopupTexts::kKindMoney);
-        popup->mText = L"+" + std::to_wstring(static_cast<int>(amount));
+        popup->mText = L"+" + std::to_wstring(truncToInt(amount));
     }
-    m->mEconomy->addMoney(static_cast<int>(amount));
+    m->mEconomy->addMoney(truncToInt(amount));
     mState = kTowerFiring;
 }
 

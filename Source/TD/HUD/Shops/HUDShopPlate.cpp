@@ -323,10 +323,10 @@ void HUDShopPlate::buy()
         // The step the plate offers: also the first one when the profile has no entry for the upgrade yet.
         const int next = nextStepIndex(level);
         const TDUpgradeStep* step = upgrade != nullptr ? upgrade->getStep(next) : nullptr;
-        if (step != nullptr && map->mEconomy->mGems >= step->costGems)
+        // Paid first: the step is the player's only once the purse took its price.
+        if (step != nullptr && map->mEconomy->spendGems(step->costGems))
         {
             map->mProfile->setUpgradeLevel(mUpgradeId, next);
-            map->mEconomy->spendGems(step->costGems);
             refresh();
             map->mProfile->save();
         }

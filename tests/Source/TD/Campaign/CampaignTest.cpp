@@ -88,7 +88,7 @@ void buyEveryUpgrade(TDMap& map)
         {
             ASSERT_GE(map.mEconomy->mGems, upgrade->steps[static_cast<std::size_t>(next)]->costGems);
             map.mProfile->setUpgradeLevel(upgrade->id, next);
-            map.mEconomy->spendGems(upgrade->steps[static_cast<std::size_t>(next)]->costGems);
+            EXPECT_TRUE(map.mEconomy->spendGems(upgrade->steps[static_cast<std::size_t>(next)]->costGems));
         }
     for (const TDUpgrade* upgrade : map.mUpgrades->getUpgrades())
         EXPECT_EQ(map.mProfile->getUpgradeLevel(upgrade->id), static_cast<int>(upgrade->steps.size()) - 1);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace
 {
 // Counts what the HUD would be told and keeps the shown money of every refresh.
@@ -39,7 +41,7 @@ TEST_F(EconomyTest, ShownMoneyTrailsTheMoney)
     EXPECT_EQ(mView.shown, (std::vector<int>{94, 98, 99, 100})) << "no refresh once they agree";
 
     mView.shown.clear();
-    mEconomy.spendMoney(30);
+    EXPECT_TRUE(mEconomy.spendMoney(30));
     for (int frame = 0; frame < 9; ++frame)
         mEconomy.update(0.01f);
     EXPECT_EQ(mView.shown.front(), 100) << "the spend itself refreshes";
@@ -82,9 +84,9 @@ TEST_F(EconomyTest, KillsHalfASecondApartFormACombo)
 TEST_F(EconomyTest, GemsAreSpentOnlyWhenTheySufficeAndResetKeepsThem)
 {
     mEconomy.mGems = 10;
-    mEconomy.spendGems(12);
+    EXPECT_FALSE(mEconomy.spendGems(12));
     EXPECT_EQ(mEconomy.mGems, 10);
-    mEconomy.spendGems(4);
+    EXPECT_TRUE(mEconomy.spendGems(4));
     EXPECT_EQ(mEconomy.mGems, 6);
     mEconomy.addGems(5);
     EXPECT_EQ(mEconomy.mGems, 11);
@@ -100,6 +102,50 @@ TEST_F(EconomyTest, GemsAreSpentOnlyWhenTheySufficeAndResetKeepsThem)
     EXPECT_EQ(mEconomy.mGems, 11);
     EXPECT_EQ(mEconomy.mBudget, 300);
     EXPECT_EQ(mEconomy.mComboTimer, 0.3f);
+}
+
+// Whatever computed a price, the purse is the one place it is paid: a negative spend would pay the player,
+// and one past the purse would leave it below 0. Either is refused and changes nothing.
+TEST_F(EconomyTest, ASpendIsPaidOnlyWhenItIsZeroOrMoreAndThePurseHoldsIt)
+{
+    struct Case
+    {
+        const char* what;
+        int money;
+        int gems;
+        bool paid;
+    };
+    const Case cases[] = {
+        {"money and gems within the purse", 60, 4, true},
+        {"all of it", 100, 10, true},
+        {"nothing", 0, 0, true},
+        {"a negative money price", -70, 0, false},
+        {"the lowest int as a money price", INT_MIN, 0, false},
+        {"a negative gem price", 0, -100, false},
+        {"more money than the purse holds", 101, 0, false},
+        {"more gems than the purse holds", 0, 11, false},
+        {"money paid but gems short", 10, 11, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        mEconomy.mMoney = 100;
+        mEconomy.mGems = 10;
+        mEconomy.mMoneySpent = 0;
+        EXPECT_EQ(mEconomy.spend(c.money, c.gems), c.paid);
+        EXPECT_EQ(mEconomy.mMoney, c.paid ? 100 - c.money : 100);
+        EXPECT_EQ(mEconomy.mGems, c.paid ? 10 - c.gems : 10);
+        EXPECT_EQ(mEconomy.mMoneySpent, c.paid ? c.money : 0);
+        // Each currency alone, from the same purse.
+        mEconomy.mMoney = 100;
+        mEconomy.mGems = 10;
+        if (c.gems == 0)
+            EXPECT_EQ(mEconomy.spendMoney(c.money), c.paid);
+        if (c.money == 0)
+            EXPECT_EQ(mEconomy.spendGems(c.gems), c.paid);
+        EXPECT_LE(mEconomy.mMoney, 100) << "a spend never raises the money";
+        EXPECT_LE(mEconomy.mGems, 10) << "a spend never raises the gems";
+    }
 }
 
 TEST_F(EconomyTest, LevelResultAndSums)
@@ -136,7 +182,7 @@ TEST_F(EconomyProfileTest, GemChangesAreStoredInTheProfileAtOnce)
     economy.setProfile(&profile);
     economy.addGems(100);
     EXPECT_NE(ReadProfiles().find("<gems amount=\"100\"/>"), std::string::npos) << ReadProfiles();
-    economy.spendGems(40);
+    EXPECT_TRUE(economy.spendGems(40));
     EXPECT_NE(ReadProfiles().find("<gems amount=\"60\"/>"), std::string::npos) << ReadProfiles();
 }
 
