@@ -3,6 +3,7 @@
 // search each spawned unit runs.
 #include "Source/TD/Routes/TDRoutes.h"
 #include "Source/TD/Units/TDWaves.h"
+#include "Source/TD/Data/TDXmlNumbers.h"
 
 #include "Source/TD/Routes/PathCacheWriter.h"
 
@@ -186,7 +187,8 @@ struct DemoLevel
         if (xml.empty() || doc.Parse(xml.c_str()) != tinyxml2::XML_SUCCESS)
             return;
         TDWaves levelWaves;
-        levelWaves.load(doc.FirstChildElement("map")->FirstChildElement("waves"), L"bench");
+        TDXmlNumbers numbers(L"bench");
+        levelWaves.load(doc.FirstChildElement("map")->FirstChildElement("waves"), numbers);
         for (const TDWaveProto* wave : levelWaves.getWaves())
         {
             TDRouteWave route;

@@ -1,23 +1,34 @@
 #include "Source/TD/Data/TDAttributes.h"
 
+#include "Core/Base/TextEncoding.h"
 #include "Core/Base/TextStream.h"
-#include "Source/TD/Data/TDUtil.h"
+#include "Source/TD/Data/TDXmlNumbers.h"
 
 #include <tinyxml2.h>
 
-TDAttributes::TDAttributes(const tinyxml2::XMLElement* element)
+#include <limits>
+
+TDAttributes::TDAttributes(const tinyxml2::XMLElement* element, TDXmlNumbers& numbers,
+                           const TDNumberName& owner, std::span<const TDAttributeBound> bounds)
 {
     for (const tinyxml2::XMLElement* e = element ? element->FirstChildElement() : nullptr; e;
          e = e->NextSiblingElement())
-        loadEntry(e);
+        loadEntry(*e, numbers, owner, bounds);
 }
 
-void TDAttributes::loadEntry(const tinyxml2::XMLElement* entry)
+void TDAttributes::loadEntry(const tinyxml2::XMLElement& entry, TDXmlNumbers& numbers,
+                             const TDNumberName& owner, std::span<const TDAttributeBound> bounds)
 {
-    const char* name = entry->Attribute("name");
+    const char* name = entry.Attribute("name");
     const std::string key = name ? name : "";
-    float value = 0.0f;
-    readLeadingFloat(entry->Attribute("value"), &value);
+    // An entry without bounds may hold any finite float.
+    TDNumberRule rule{-std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    for (const TDAttributeBound& bound : bounds)
+        if (key == bound.name)
+            rule = TDNumberRule{bound.least, bound.most};
+    const std::wstring wideKey = base::ToWide(key, base::kEncodingUtf8);
+    const float value = numbers.number(
+        entry, "value", TDNumberName(owner.text + L": " + wideKey, owner.kind + L" " + wideKey), rule);
     mValues[key] = value;
     base::TextStreamA text;
     text.WriteFloat(value);

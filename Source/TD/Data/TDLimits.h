@@ -36,4 +36,21 @@ inline constexpr int kGems = 9999999;
 // Counts of a tower: its tier updates and its star marks.
 inline constexpr int kTierUpdates = 100;
 inline constexpr int kStars = 100;
+
+// A build spot's multipliers of the range and the income of the tower on it, and the strength it adds to
+// the tower's shots. None is below 0: a negative income would take the player's money at every payment.
+inline constexpr double kSpotMultiplier = 100.0;
+inline constexpr double kSpotStrength = 1.0e6;
+
+// A bought upgrade step's bonuses to a tower, in percent of its value: none takes away more than all of it
+// (a price below 0 would pay the player, a range or a strength below 0 means nothing) nor adds more than ten
+// times it. The cooldown bonus is time taken off the shot period: all of it at most, and ten times it added
+// at most (a step that slows the tower).
+inline constexpr double kBonusLeast = -100.0;
+inline constexpr double kBonusMost = 1000.0;
+inline constexpr double kCooldownBonusLeast = -1000.0;
+inline constexpr double kCooldownBonusMost = 100.0;
+// A global step's extra lives (whole lives, not a percentage); its kill-reward and budget bonuses are tower
+// bonuses' percentages.
+inline constexpr double kExtraLives = 1000.0;
 } // namespace tdlimits

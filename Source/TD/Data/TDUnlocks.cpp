@@ -39,8 +39,21 @@ void TDUnlocks::parse(const std::string& text, const std::wstring& path)
                                         L"no episode");
                              return;
                          }
-                         const int episode = leadingInt(episodeText.c_str());
-                         const int level = leadingInt(levelText.c_str());
+                         // Text in place of a number reads 0, as it always has; said, so that ids landing on
+                         // the first level are explained.
+                         const auto number = [&](const std::string& text, const wchar_t* what)
+                         {
+                             int value = 0;
+                             if (!readLeadingInt(text.c_str(), &value))
+                                 faults.add(0,
+                                            L"line " + std::to_wstring(lineNumber) + L": " + what + L" \"" +
+                                                base::ToWide(text, base::kEncodingUtf8) +
+                                                L"\" is no number; 0 is used",
+                                            std::wstring(what) + L" no number");
+                             return value;
+                         };
+                         const int episode = number(episodeText, L"episode");
+                         const int level = number(levelText, L"level");
 
                          std::vector<int> own;
                          base::StringTokenizer<std::string> ids(idText, ',', false);

@@ -8,6 +8,7 @@
 #include "Source/TD/Data/TDUnitProto.h"
 #include "Source/TD/Data/TDUnlocks.h"
 #include "Source/TD/Data/TDUtil.h"
+#include "Source/TD/Data/TDXmlNumbers.h"
 #include "Core/File/FileManager.h"
 
 #include <algorithm>
@@ -19,10 +20,8 @@ namespace
 {
 using tinyxml2::XMLElement;
 
-int intOf(const XMLElement* e, const char* name)
-{
-    return e ? leadingInt(e->Attribute(name)) : 0;
-}
+constexpr TDNumberRule kAnyWhole{INT_MIN, INT_MAX};
+constexpr float kMoney = static_cast<float>(tdlimits::kMoney);
 
 // The first child named first and every element after it, whatever their names.
 template <typename F>
@@ -33,22 +32,20 @@ void forEachFrom(const XMLElement* parent, const char* first, F&& f)
         f(e);
 }
 
-// A step's gem price, within 0 and the most gems a player can hold: a negative price would pay the player
-// for the step. A price outside is a fault and the nearest bound is asked.
-int gemPrice(const XMLElement& step, int upgradeId, TDFileFaults& faults)
-{
-    const int price = intOf(&step, "cost_r");
-    if (price >= 0 && price <= tdlimits::kGems)
-        return price;
-    const int used = price < 0 ? 0 : tdlimits::kGems;
-    faults.add(step.GetLineNum(),
-               L"upgrade " + std::to_wstring(upgradeId) + L": cost_r \"" +
-                   base::ToWide(step.Attribute("cost_r"), base::kEncodingUtf8) +
-                   (used == 0 ? L"\" is below 0; " : L"\" is above " + std::to_wstring(used) + L"; ") +
-                   std::to_wstring(used) + L" gems are asked",
-               used == 0 ? L"cost_r below" : L"cost_r above");
-    return used;
-}
+// What a step may give: a tower bonus below -100 % would take more than the whole value (a price below 0
+// pays the player), one past the table's most would multiply it past any balance; the cooldown bonus is
+// time taken off, so all of it is the most.
+constexpr TDAttributeBound kBonusBounds[] = {
+    {"cost", tdlimits::kBonusLeast, tdlimits::kBonusMost},
+    {"radius", tdlimits::kBonusLeast, tdlimits::kBonusMost},
+    {"strength", tdlimits::kBonusLeast, tdlimits::kBonusMost},
+    {"goldIncome", tdlimits::kBonusLeast, tdlimits::kBonusMost},
+    {"speed", tdlimits::kBonusLeast, tdlimits::kBonusMost},
+    {"cooldown", tdlimits::kCooldownBonusLeast, tdlimits::kCooldownBonusMost},
+    {"enemyCost", tdlimits::kBonusLeast, tdlimits::kBonusMost},
+    {"startBudget", tdlimits::kBonusLeast, tdlimits::kBonusMost},
+    {"maxHP", 0.0, tdlimits::kExtraLives},
+};
 
 float bonus(const TDUpgradeStep* step, const char* name)
 {
@@ -131,44 +128,67 @@ void TDUpgradeList::parse(const std::string& text, const std::wstring& name)
         logDataProblem(name, L"the root element \"upgrades\" is missing; no upgrades are offered");
         return;
     }
-    // A damaged price copied into many steps is said once.
-    TDFileFaults faults;
+    // Every number through one reader: a damaged price copied into many steps is said once.
+    TDXmlNumbers numbers(name);
     forEachFrom(root, "upgrade",
                 [&](const XMLElement* e)
                 {
                     auto* upgrade = new TDUpgrade;
-                    upgrade->id = intOf(e, "id");
-                    upgrade->section = intOf(e, "section");
+                    upgrade->id = numbers.whole(*e, "id", L"upgrade id", kAnyWhole);
+                    const std::wstring who = L"upgrade " + std::to_wstring(upgrade->id);
+                    upgrade->section = numbers.whole(
+                        *e, "section", TDNumberName(who + L": section", L"upgrade section"), kAnyWhole);
                     const char* icon = e->Attribute("icon");
                     upgrade->icon = base::ToWide(icon ? icon : "", base::kEncodingUtf8);
-                    const XMLElement* unlock = e->FirstChildElement("unlock");
-                    upgrade->unlockEpisode = intOf(unlock, "episode");
-                    upgrade->unlockLevel = intOf(unlock, "level");
+                    if (const XMLElement* unlock = e->FirstChildElement("unlock"))
+                    {
+                        upgrade->unlockEpisode = numbers.whole(
+                            *unlock, "episode",
+                            TDNumberName(who + L": unlock episode", L"upgrade unlock episode"), kAnyWhole);
+                        upgrade->unlockLevel = numbers.whole(
+                            *unlock, "level", TDNumberName(who + L": unlock level", L"upgrade unlock level"),
+                            kAnyWhole);
+                    }
 
                     const XMLElement* targets = e->FirstChildElement("targets");
                     if (!targets)
-                        logDataProblem(name, L"upgrade " + std::to_wstring(upgrade->id) +
-                                                 L" has no \"targets\"; it applies to nothing");
+                        numbers.fault(e->GetLineNum(), who + L" has no \"targets\"; it applies to nothing",
+                                      L"upgrade without targets");
                     forEachFrom(targets, "target",
-                                [&](const XMLElement* t) { upgrade->targetIds.push_back(intOf(t, "id")); });
+                                [&](const XMLElement* t)
+                                {
+                                    upgrade->targetIds.push_back(numbers.whole(
+                                        *t, "id", TDNumberName(who + L": target id", L"upgrade target id"),
+                                        kAnyWhole));
+                                });
 
                     forEachFrom(e->FirstChildElement("steps"), "step",
                                 [&](const XMLElement* s)
                                 {
                                     auto* step = new TDUpgradeStep;
-                                    step->costGold = intOf(s, "cost_g");
-                                    step->costGems = gemPrice(*s, upgrade->id, faults);
+                                    step->costGold = numbers.whole(
+                                        *s, "cost_g", TDNumberName(who + L": cost_g", L"upgrade cost_g"),
+                                        kAnyWhole);
+                                    // Within 0 and the most gems a player can hold: a negative price would
+                                    // pay the player for the step.
+                                    step->costGems = numbers.whole(
+                                        *s, "cost_r", TDNumberName(who + L": cost_r", L"upgrade cost_r"),
+                                        TDNumberRule{0, tdlimits::kGems});
+                                    const std::wstring stepName =
+                                        who + L", step " + std::to_wstring(upgrade->steps.size() + 1);
                                     if (const XMLElement* attributes = s->FirstChildElement("attributes"))
-                                        step->bonuses = std::make_unique<TDAttributes>(attributes);
+                                        step->bonuses = std::make_unique<TDAttributes>(
+                                            attributes, numbers, TDNumberName(stepName, L"upgrade step"),
+                                            kBonusBounds);
                                     else
-                                        logDataProblem(name, L"a step of upgrade " +
-                                                                 std::to_wstring(upgrade->id) +
-                                                                 L" has no \"attributes\"; it gives nothing");
+                                        numbers.fault(s->GetLineNum(),
+                                                      L"a step of " + who +
+                                                          L" has no \"attributes\"; it gives nothing",
+                                                      L"upgrade step without attributes");
                                     upgrade->steps.push_back(step);
                                 });
                     mUpgrades.push_back(upgrade);
                 });
-    faults.say(name);
 }
 
 void TDUpgradeList::getBySection(int section, std::vector<TDUpgrade*>& out) const
@@ -232,9 +252,11 @@ void TDUpgradeList::applyToProto(TDUnitProto& p) const
     {
         p.r = p.r + (bonus(step, "radius") / 100.0f) * p.r;
         p.strength = p.strength + std::ceil((bonus(step, "strength") / 100.0f) * p.strength);
-        p.cost = p.cost + std::floor((bonus(step, "cost") / 100.0f) * p.cost);
+        // Rounded down, all of a fractional price taken off would leave it below 0: a price never pays.
+        p.cost = std::clamp(p.cost + std::floor((bonus(step, "cost") / 100.0f) * p.cost), 0.0f, kMoney);
         p.cooldown = std::max(0.0f, p.cooldown - (bonus(step, "cooldown") / 100.0f) * p.cooldown);
-        p.goldIncome = addIncome(p.goldIncome, bonus(step, "goldIncome"), p.goldIncome);
+        p.goldIncome =
+            std::clamp(addIncome(p.goldIncome, bonus(step, "goldIncome"), p.goldIncome), 0, tdlimits::kMoney);
         p.speed = p.speed + std::floor((bonus(step, "speed") / 100.0f) * p.speed);
     }
 }

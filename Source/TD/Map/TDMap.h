@@ -442,8 +442,8 @@ private:
     int mWavesLine = 0;
     // Why the last parse read no document (the file missing, empty, not XML, another root).
     std::wstring mLevelFault;
-    // The sheets' faults said so far: the sheets are read again at every level start, and the campaign they
-    // make is checked again at every Play.
-    base::SaidOnce<> mSaidSheetProblems;
+    // The data files' faults said so far: the sheets and the level's file are read again at every level
+    // start, and the campaign the sheets make is checked again at every Play.
+    base::SaidOnce<> mSaidDataProblems;
     TDWatch<TDUnit> mSelectedUnit;
 };

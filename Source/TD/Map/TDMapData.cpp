@@ -16,7 +16,7 @@ void TDMap::loadSheets()
     if (!mProtoTable)
         mProtoTable = std::make_unique<TDProtoTable>();
     const TDSheetSettings settings =
-        loadGameSheets(*mProtoTable, mEpisodes, registrySheets(), &mSaidSheetProblems);
+        loadGameSheets(*mProtoTable, mEpisodes, registrySheets(), &mSaidDataProblems);
     mSellRatio = settings.sellRatio;
     mNewProfileGems = settings.newProfileGems;
     if (mProfile)

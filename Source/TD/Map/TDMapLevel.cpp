@@ -17,6 +17,7 @@
 #include "Source/TD/Data/TDUnitProto.h"
 #include "Source/TD/Data/TDUnlocks.h"
 #include "Source/TD/Data/TDUtil.h"
+#include "Source/TD/Data/TDXmlNumbers.h"
 #include "Source/TD/Effects/HUDPopupTexts.h"
 #include "Source/TD/Effects/TDAmbientEffect.h"
 #include "Source/TD/Effects/TDParticle.h"
@@ -39,6 +40,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace
 {
@@ -199,25 +201,24 @@ void TDMap::parseLevelText(const std::wstring& path, const std::string& text)
     const tinyxml2::XMLElement* waves = child(*root, "waves");
     mWavesLine = waves ? waves->GetLineNum() : root->GetLineNum();
 
-    const std::string budget = textOf(child(*root, "budget"));
+    // Every number of the file through one reader, its faults said with the level's other lines at each
+    // start of the level.
+    TDXmlNumbers numbers(path);
     mBudget = 0;
-    if (budget.empty())
-        logDataProblem(path, L"no budget; the level starts without money");
-    else if (!readLeadingInt(budget.c_str(), &mBudget))
-        logDataProblem(path, L"budget \"" + base::ToWide(budget, base::kEncodingUtf8) +
-                                 L"\" is no number; the level starts without money");
-    else if (mBudget > tdlimits::kMoney || mBudget == INT32_MIN)
-    {
+    const tinyxml2::XMLElement* budget = child(*root, "budget");
+    const std::optional<int> written =
+        budget ? numbers.readWholeText(*budget, L"budget", L"the level starts without money") : std::nullopt;
+    if (!budget || (!budget->GetText() && !written))
+        numbers.fault(0, L"no budget; the level starts without money");
+    else if (written && (*written > tdlimits::kMoney || *written == INT32_MIN))
         // Past the money limit (or read saturated): the money would overflow with the rewards.
-        logDataProblem(path, L"budget \"" + base::ToWide(budget, base::kEncodingUtf8) +
-                                 L"\" is past the largest amount; the level starts without money");
-        mBudget = 0;
-    }
-    if (mBudget < 0)
-    {
-        logDataProblem(path, L"negative budget; the level starts without money");
-        mBudget = 0;
-    }
+        numbers.fault(budget->GetLineNum(),
+                      L"budget \"" + base::ToWide(trimBlanks(budget->GetText()), base::kEncodingUtf8) +
+                          L"\" is past the largest amount; the level starts without money");
+    else if (written && *written < 0)
+        numbers.fault(budget->GetLineNum(), L"negative budget; the level starts without money");
+    else if (written)
+        mBudget = *written;
 
     const tinyxml2::XMLElement* points = child(*root, "points");
     const tinyxml2::XMLElement* links = child(*root, "links");
@@ -225,10 +226,10 @@ void TDMap::parseLevelText(const std::wstring& path, const std::string& text)
         logDataProblemAt(path, root->GetLineNum(), L"no points; units have no routes");
     if (!links)
         logDataProblemAt(path, root->GetLineNum(), L"no links; units have no routes");
-    loadPoints(points);
-    loadLinks(links);
-    TDBuildSpot::loadList(mBuildSpots, child(*root, "spots"), path);
-    mWaves->load(child(*root, "waves"), path);
+    mRoutes.loadPoints(points, mMapScale, &numbers);
+    mRoutes.loadLinks(links, mMapScale, &numbers);
+    TDBuildSpot::loadList(mBuildSpots, child(*root, "spots"), numbers);
+    mWaves->load(child(*root, "waves"), numbers);
 
     const int money = levelStartMoney(mBudget, mStartBudgetBonus);
     mEconomy->mMoney = static_cast<int>(

@@ -141,7 +141,7 @@ bool TDMap::refuseCampaign()
                    L"no episode opens to the player (of the " + std::to_wstring(episodes) +
                        L" it lists, none has levels and asks for no more stars than the player's " +
                        std::to_wstring(mProfile ? mProfile->getStars(-1) : 0) + L"); nothing can be played",
-                   &mSaidSheetProblems);
+                   &mSaidDataProblems);
     const LocalStrings& strings = *LocalStrings::Instance();
     mHud->openMainMenu();
     mHud->showModalMessage(strings.getOr(L"level_unplayable_title", L"Damaged"),

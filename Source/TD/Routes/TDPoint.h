@@ -7,14 +7,16 @@ namespace tinyxml2
 {
 class XMLElement;
 } // namespace tinyxml2
+class TDXmlNumbers;
 
 // A route point of a level: a node of the walking graph. Some are spawn points, one is the goal.
 class TDPoint
 {
 public:
     // Reads "id", "x", "y" (0 when absent; x and y times mapScale) and the name/value children as the
-    // point's attributes. Values that are not finite read as 0 with a warning naming source.
-    TDPoint(const tinyxml2::XMLElement& element, float mapScale, const std::wstring& source);
+    // point's attributes, each through the level file's number reader; no number reads as 0, and so does a
+    // coordinate far off the map, each said.
+    TDPoint(const tinyxml2::XMLElement& element, float mapScale, TDXmlNumbers& numbers);
     TDPoint(int id, float x, float y);
 
     // The attribute's value; 0 when the point has none of that name.

@@ -5,6 +5,7 @@
 #include "Core/Base/TextFormat.h"
 #include "Core/File/ReadFile.h"
 #include "Source/TD/Data/TDUtil.h"
+#include "Source/TD/Data/TDXmlNumbers.h"
 #include "Source/TD/Routes/DijkstraPathFinder.h"
 #include "Source/TD/Routes/MapExtractor.h"
 #include "Source/TD/Routes/TDPathCache.h"
@@ -35,7 +36,7 @@ void TDRoutes::warn(const std::wstring& text) const
     base::LogMessage(*base::MainLog::Instance(), L"%s: %s\n") % mLevelName % text;
 }
 
-void TDRoutes::loadPoints(const tinyxml2::XMLElement* points, float mapScale)
+void TDRoutes::loadPoints(const tinyxml2::XMLElement* points, float mapScale, TDXmlNumbers* numbers)
 {
     // Lanes sampled from the old geometry are stale now; they are prepared again at the level start.
     mPathTable.clear();
@@ -47,11 +48,12 @@ void TDRoutes::loadPoints(const tinyxml2::XMLElement* points, float mapScale)
         return;
     if (!points->FirstChildElement())
         logDataProblemAt(mLevelName, mPointsLine, L"points holds no route point; units have no routes");
+    TDXmlNumbers own(mLevelName);
     std::unordered_set<int> ids;
     for (const tinyxml2::XMLElement* child = points->FirstChildElement(); child;
          child = child->NextSiblingElement())
     {
-        auto point = std::make_unique<TDPoint>(*child, mapScale, mLevelName);
+        auto point = std::make_unique<TDPoint>(*child, mapScale, numbers ? *numbers : own);
         if (!ids.insert(point->id).second)
             warn(base::Format(L"route point id %d appears twice; lookups find the first") % point->id);
         mPoints.push_back(std::move(point));
@@ -59,7 +61,7 @@ void TDRoutes::loadPoints(const tinyxml2::XMLElement* points, float mapScale)
     graphChanged();
 }
 
-void TDRoutes::loadLinks(const tinyxml2::XMLElement* links, float mapScale)
+void TDRoutes::loadLinks(const tinyxml2::XMLElement* links, float mapScale, TDXmlNumbers* numbers)
 {
     // The lane tables point at the links about to go.
     mPathTable.clear();
@@ -72,10 +74,11 @@ void TDRoutes::loadLinks(const tinyxml2::XMLElement* links, float mapScale)
         return;
     if (!links->FirstChildElement())
         logDataProblemAt(mLevelName, links->GetLineNum(), L"links holds no route link; units have no routes");
+    TDXmlNumbers own(mLevelName);
     for (const tinyxml2::XMLElement* child = links->FirstChildElement(); child;
          child = child->NextSiblingElement())
     {
-        auto link = std::make_unique<TDLink>(*child, mapScale, mLevelName);
+        auto link = std::make_unique<TDLink>(*child, mapScale, numbers ? *numbers : own);
         TDCurve curve;
         if (!findPoint(link->sid) || !findPoint(link->eid))
         {

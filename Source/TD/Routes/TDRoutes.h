@@ -19,6 +19,7 @@ namespace tinyxml2
 {
 class XMLElement;
 } // namespace tinyxml2
+class TDXmlNumbers;
 
 // What the route preparation needs of one wave: its spawn point id (-1: the first spawn point) and the
 // lane key of each of its entries (TDRoutes::laneKey of the entry's "y").
@@ -55,9 +56,10 @@ public:
     const std::wstring& getLevelName() const { return mLevelName; }
 
     // Replace the points (or links) by one per child element, in document order; a missing element
-    // leaves none. Links are checked against the points, so load the points first.
-    void loadPoints(const tinyxml2::XMLElement* points, float mapScale);
-    void loadLinks(const tinyxml2::XMLElement* links, float mapScale);
+    // leaves none. Links are checked against the points, so load the points first. Their numbers go
+    // through the level file's reader, or one of their own naming the level when none is given.
+    void loadPoints(const tinyxml2::XMLElement* points, float mapScale, TDXmlNumbers* numbers = nullptr);
+    void loadLinks(const tinyxml2::XMLElement* links, float mapScale, TDXmlNumbers* numbers = nullptr);
     void addPoint(std::unique_ptr<TDPoint> point);
     void addLink(std::unique_ptr<TDLink> link);
     // Points, links and lane tables.

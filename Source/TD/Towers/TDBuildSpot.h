@@ -11,6 +11,7 @@ class XMLElement;
 
 class TDAttributes;
 class TDFrameEntry;
+class TDXmlNumbers;
 
 // A place of a level where a tower can stand: its prices (money and gems), its picture type, its position and
 // its named attributes, among them the tower multipliers "radius_mult", "damage_mult" and "income_mult" and a
@@ -19,10 +20,10 @@ class TDFrameEntry;
 class TDBuildSpot
 {
 public:
-    // The attribute table of the element's children, then the type (truncated), "x" and "y" (0 when absent or
-    // no usable number) and the prices (truncated, within the money and gem limits), owned when both prices
-    // are 0. source names the level in warnings.
-    TDBuildSpot(const tinyxml2::XMLElement& element, const std::wstring& source);
+    // "x" and "y" (0 when absent or no number), then the attribute table of the element's children, each
+    // value through the level file's number reader (the prices within the money and gem limits, the
+    // multipliers within the spot's), then the type and the prices (truncated); owned when both prices are 0.
+    TDBuildSpot(const tinyxml2::XMLElement& element, TDXmlNumbers& numbers);
     TDBuildSpot(const TDBuildSpot&) = delete;
     TDBuildSpot& operator=(const TDBuildSpot&) = delete;
     // Frees the attributes; the icons belong to the level art.
@@ -30,7 +31,7 @@ public:
 
     // Appends one spot for the first child named "spot" and for every element after it, whatever its name.
     static void loadList(std::vector<TDBuildSpot*>& list, const tinyxml2::XMLElement* spots,
-                         const std::wstring& source);
+                         TDXmlNumbers& numbers);
 
     // The attribute's value; 0 for one the spot lacks.
     float getFloat(const std::string& name);
@@ -44,10 +45,6 @@ public:
     float mX = 0.0f;
     float mY = 0.0f;
     bool mOwned = false;
-
-private:
-    // The price attribute within 0 to highest; a value outside is said and the nearest bound is used.
-    int price(const char* name, int highest, const std::wstring& source);
 };
 
 // Deletes every spot of the list and empties it.

@@ -9,6 +9,7 @@
 #include "Source/TD/Data/LocalStrings.h"
 #include "Source/TD/Data/TDEconomy.h"
 #include "Source/TD/Data/TDUtil.h"
+#include "Source/TD/Data/TDXmlNumbers.h"
 #include "Source/TD/Game.h"
 #include "Source/TD/HUD/Controls/TutorialButton.h"
 #include "Source/TD/HUD/HUD.h"
@@ -115,12 +116,13 @@ void TDTutorial::loadScript(const std::string& text, const std::wstring& path)
     }
     if (!mPictures)
         logDataProblem(kPictures, L"not found; the tutorial shows only texts of steps and the skip button");
+    TDXmlNumbers numbers(path);
     for (const tinyxml2::XMLElement* element = root->FirstChildElement("step"); element;
          element = element->NextSiblingElement("step"))
     {
         auto step = std::make_unique<TDTutorialStep>();
         std::wstring why;
-        if (!step->load(*element, &why))
+        if (!step->load(*element, numbers, &why))
         {
             logDataProblem(path, L"step " + std::to_wstring(step->mId) + L" " + why + L"; left out");
             continue;

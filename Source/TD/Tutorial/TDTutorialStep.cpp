@@ -2,10 +2,13 @@
 
 #include "Core/Base/TextEncoding.h"
 #include "Source/TD/Data/LocalStrings.h"
+#include "Source/TD/Data/TDXmlNumbers.h"
 #include "Source/TD/Map/TDMap.h"
 #include "Source/TD/Tutorial/TDTutorial.h"
 
 #include <tinyxml2.h>
+
+#include <climits>
 
 namespace
 {
@@ -15,16 +18,15 @@ std::wstring wideAttribute(const tinyxml2::XMLElement& element, const char* name
     return text ? base::ToWide(text, base::kEncodingUtf8) : std::wstring();
 }
 
-int intAttribute(const tinyxml2::XMLElement* element, const char* name)
+int intAttribute(const tinyxml2::XMLElement* element, const char* name, const std::wstring& what,
+                 TDXmlNumbers& numbers)
 {
-    int value = 0;
-    if (element)
-        (void)element->QueryIntAttribute(name, &value);
-    return value;
+    constexpr TDNumberRule kAnyWhole{INT_MIN, INT_MAX};
+    return element ? numbers.whole(*element, name, TDNumberName(what), kAnyWhole) : 0;
 }
 
 // The `cmd` children of a command list, in order; a `cmd` without a name does nothing, so it is left out.
-std::vector<TDTutorialCmd> readCmds(const tinyxml2::XMLElement* list)
+std::vector<TDTutorialCmd> readCmds(const tinyxml2::XMLElement* list, TDXmlNumbers& numbers)
 {
     std::vector<TDTutorialCmd> commands;
     if (!list)
@@ -34,15 +36,16 @@ std::vector<TDTutorialCmd> readCmds(const tinyxml2::XMLElement* list)
     {
         if (!cmd->Attribute("param"))
             continue;
-        commands.push_back({wideAttribute(*cmd, "param"), intAttribute(cmd, "value")});
+        commands.push_back(
+            {wideAttribute(*cmd, "param"), intAttribute(cmd, "value", L"tutorial command value", numbers)});
     }
     return commands;
 }
 } // namespace
 
-bool TDTutorialStep::load(const tinyxml2::XMLElement& element, std::wstring* why)
+bool TDTutorialStep::load(const tinyxml2::XMLElement& element, TDXmlNumbers& numbers, std::wstring* why)
 {
-    mId = intAttribute(&element, "id");
+    mId = intAttribute(&element, "id", L"tutorial step id", numbers);
     mActivate = wideAttribute(element, "activate");
     mComplete = wideAttribute(element, "complete");
     const tinyxml2::XMLElement* condition = element.FirstChildElement("condition");
@@ -60,15 +63,15 @@ bool TDTutorialStep::load(const tinyxml2::XMLElement& element, std::wstring* why
             *why = base::ToWide(problem, base::kEncodingUtf8);
         return false;
     }
-    mLevel = intAttribute(condition, "level");
-    mEpisode = intAttribute(condition, "episode");
-    mShop = intAttribute(condition, "shop");
+    mLevel = intAttribute(condition, "level", L"tutorial step level", numbers);
+    mEpisode = intAttribute(condition, "episode", L"tutorial step episode", numbers);
+    mShop = intAttribute(condition, "shop", L"tutorial step shop", numbers);
     mFolder = wideAttribute(*show, "folder");
     for (const tinyxml2::XMLElement* text = show->FirstChildElement("text"); text;
          text = text->NextSiblingElement("text"))
         mTexts[wideAttribute(*text, "place")] = LocalStrings::Instance()->get(wideAttribute(*text, "string"));
-    mCommands = readCmds(element.FirstChildElement("cmds"));
-    mCompletion = readCmds(element.FirstChildElement("onComplete"));
+    mCommands = readCmds(element.FirstChildElement("cmds"), numbers);
+    mCompletion = readCmds(element.FirstChildElement("onComplete"), numbers);
     return true;
 }
 

@@ -10,6 +10,7 @@ class XMLElement;
 }
 
 class TDTutorial;
+class TDXmlNumbers;
 
 // One command of a tutorial step: its name and integer value.
 struct TDTutorialCmd
@@ -31,9 +32,10 @@ enum TDTutorialStepState : int
 class TDTutorialStep
 {
 public:
-    // Reads a `step` element; false (with the reason in why) when the element lacks what a step needs: the
-    // two event names, `condition` and `show` with its folder.
-    bool load(const tinyxml2::XMLElement& element, std::wstring* why);
+    // Reads a `step` element, its numbers through the script's number reader; false (with the reason in
+    // why) when the element lacks what a step needs: the two event names, `condition` and `show` with its
+    // folder.
+    bool load(const tinyxml2::XMLElement& element, TDXmlNumbers& numbers, std::wstring* why);
 
     // The event reaches the step: it shows on its activate event, completes on its complete event, both
     // only where its condition holds. True when it changed its state.

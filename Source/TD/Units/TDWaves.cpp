@@ -4,6 +4,7 @@
 #include "Core/Base/Log.h"
 #include "Core/Base/TextEncoding.h"
 #include "Source/TD/Data/TDUtil.h"
+#include "Source/TD/Data/TDXmlNumbers.h"
 #include "Source/TD/Map/TDMap.h"
 #include "Source/TD/Units/TDModifier.h"
 #include "Source/TD/Units/TDUnit.h"
@@ -11,93 +12,68 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <optional>
 
 namespace
 {
-int intAttribute(const tinyxml2::XMLElement& element, const char* name, int fallback)
-{
-    const char* text = element.Attribute(name);
-    return text ? leadingInt(text) : fallback;
-}
+constexpr TDNumberRule kAnyWhole{INT_MIN, INT_MAX};
 
-// Into the faults when there are any, else said at once.
-void fault(TDWaveFaults* faults, const std::wstring& source, int line, const std::wstring& text)
+std::wstring written(const tinyxml2::XMLElement& element, const char* name)
 {
-    if (faults)
-        faults->add(line, text);
-    else
-        logDataProblemAt(source, line, text);
-}
-
-// A number of the level file; a value that is there but no usable number reads as the fallback, with a
-// fault.
-float floatAttribute(const tinyxml2::XMLElement& element, const char* name, float fallback,
-                     const std::wstring& source, TDWaveFaults* faults)
-{
-    const char* text = element.Attribute(name);
-    float value = fallback;
-    if (text && !readLeadingFloat(text, &value))
-        fault(faults, source, element.GetLineNum(),
-              L"wave value \"" + base::ToWide(text, base::kEncodingUtf8) +
-                  L"\" is no usable number; its default is used");
-    return value;
+    return base::ToWide(trimBlanks(element.Attribute(name)), base::kEncodingUtf8);
 }
 } // namespace
 
 TDWaveEntry::TDWaveEntry(TDWaveProto* wave) : mWave(wave) {}
 
-void TDWaveEntry::loadFromXML(const tinyxml2::XMLElement& element, const std::wstring& source,
-                              TDWaveFaults* faults)
+void TDWaveEntry::loadFromXML(const tinyxml2::XMLElement& element, TDXmlNumbers& numbers)
 {
-    mUnitId = intAttribute(element, "id", 0);
+    mUnitId = numbers.whole(element, "id", L"wave entry unit id", kAnyWhole);
     mLine = element.GetLineNum();
+    const std::wstring entry = L"wave entry of unit " + std::to_wstring(mUnitId);
     mUpgrade = 1;
-    if (const char* upgrade = element.Attribute("upgrade"))
+    // A tier below the first would pick some other tier's record; the first is what was meant.
+    if (const std::optional<int> tier =
+            numbers.readWhole(element, "upgrade", TDNumberName(entry + L": tier", L"wave entry tier"),
+                              L"its first tier is used"))
     {
-        // A tier below the first would pick some other tier's record; the first is what was meant.
-        if (!readLeadingInt(upgrade, &mUpgrade) || mUpgrade < 0)
+        if (*tier < 0)
+            numbers.fault(mLine,
+                          entry + L" has the tier \"" + written(element, "upgrade") +
+                              L"\"; its first tier is used",
+                          L"wave entry tier below");
+        else if (*tier > kMaxTier + 1)
         {
-            fault(faults, source, mLine,
-                  L"wave entry of unit " + std::to_wstring(mUnitId) + L" has the tier \"" +
-                      base::ToWide(upgrade, base::kEncodingUtf8) + L"\"; its first tier is used");
-            mUpgrade = 1;
-        }
-        else if (mUpgrade > kMaxTier + 1)
-        {
-            fault(faults, source, mLine,
-                  L"wave entry of unit " + std::to_wstring(mUnitId) + L" has the tier " +
-                      std::to_wstring(mUpgrade) + L"; its highest tier is used");
+            numbers.fault(mLine,
+                          entry + L" has the tier " + std::to_wstring(*tier) + L"; its highest tier is used",
+                          L"wave entry tier above");
             mUpgrade = kMaxTier + 1;
         }
+        else
+            mUpgrade = *tier;
     }
     mX = 0.0f;
     mY = 0.0f;
-    // A spawn time that is no number, or so late that nobody could wait for it, would hold the level open
-    // for ever; one before the wave's start is none the wave can keep: the unit comes at the wave's start.
-    const char* x = element.Attribute("x");
-    if (x && (!readLeadingFloat(x, &mX) || std::fabs(mX) > static_cast<float>(kLatestSpawn) * 45.0f))
-    {
-        fault(faults, source, mLine,
-              L"wave entry time x \"" + base::ToWide(x, base::kEncodingUtf8) +
-                  L"\" is no time within an hour; the unit comes at the wave's start");
-        mX = 0.0f;
-    }
-    else if (mX < 0.0f)
-    {
-        fault(faults, source, mLine,
-              L"wave entry time x \"" + base::ToWide(x, base::kEncodingUtf8) +
-                  L"\" is before its wave's start; the unit comes at the wave's start");
-        mX = 0.0f;
-    }
-    const char* y = element.Attribute("y");
-    if (y && !readLeadingFloat(y, &mY))
-    {
-        fault(faults, source, mLine,
-              L"wave entry lane y \"" + base::ToWide(y, base::kEncodingUtf8) +
-                  L"\" is no usable number; the middle lane 0 is used");
-        mY = 0.0f;
-    }
+    // A spawn time so late that nobody could wait for it would hold the level open for ever; one before the
+    // wave's start is none the wave can keep: the unit comes at the wave's start.
+    const std::optional<float> x = numbers.readNumber(element, "x", TDNumberName(L"wave entry time x"),
+                                                      L"the unit comes at the wave's start");
+    if (x && std::fabs(*x) > static_cast<float>(kLatestSpawn) * 45.0f)
+        numbers.fault(mLine,
+                      L"wave entry time x \"" + written(element, "x") +
+                          L"\" is no time within an hour; the unit comes at the wave's start",
+                      L"wave entry time past an hour");
+    else if (x && *x < 0.0f)
+        numbers.fault(mLine,
+                      L"wave entry time x \"" + written(element, "x") +
+                          L"\" is before its wave's start; the unit comes at the wave's start",
+                      L"wave entry time before its wave");
+    else if (x)
+        mX = *x;
+    mY = numbers.readNumber(element, "y", TDNumberName(L"wave entry lane y"), L"the middle lane 0 is used")
+             .value_or(0.0f);
 }
 
 TDWaveProto::~TDWaveProto()
@@ -105,60 +81,49 @@ TDWaveProto::~TDWaveProto()
     base::DeleteAll(mEntries);
 }
 
-void TDWaveProto::loadFromXML(const tinyxml2::XMLElement& element, const std::wstring& source,
-                              TDWaveFaults* faults)
+void TDWaveProto::loadFromXML(const tinyxml2::XMLElement& element, TDXmlNumbers& numbers)
 {
     mLine = element.GetLineNum();
     mTimeout = 0;
     // Whole seconds, read as the number written: "1e30" is no one second, and "nan" no zero.
-    if (const char* timeout = element.Attribute("timeout"))
+    if (const std::optional<float> seconds =
+            numbers.readNumber(element, "timeout", TDNumberName(L"wave timeout"), L"the wave starts at once"))
     {
-        const std::wstring written = base::ToWide(trimBlanks(timeout), base::kEncodingUtf8);
-        float seconds = 0.0f;
-        if (!readLeadingFloat(timeout, &seconds))
-            fault(faults, source, mLine,
-                  L"wave timeout \"" + written + L"\" is no number of seconds; the wave starts at once");
-        else if (std::fabs(seconds) >= static_cast<float>(TDWaveEntry::kLatestSpawn + 1))
-            fault(faults, source, mLine,
-                  L"wave timeout " + written + L" is not within an hour; the wave starts at once");
-        else if (seconds <= -1.0f)
+        if (std::fabs(*seconds) >= static_cast<float>(TDWaveEntry::kLatestSpawn + 1))
+            numbers.fault(mLine,
+                          L"wave timeout " + written(element, "timeout") +
+                              L" is not within an hour; the wave starts at once",
+                          L"wave timeout past an hour");
+        else if (*seconds <= -1.0f)
             // A delay before the wave's own start is none: the wave starts when its turn comes.
-            fault(faults, source, mLine,
-                  L"wave timeout " + written + L" is negative; the wave starts at once");
+            numbers.fault(mLine,
+                          L"wave timeout " + written(element, "timeout") +
+                              L" is negative; the wave starts at once",
+                          L"wave timeout negative");
         else
-            mTimeout = truncToInt(seconds);
+            mTimeout = truncToInt(*seconds);
     }
-    mSpawnId = intAttribute(element, "spawn", 0);
-    mWipeAward = intAttribute(element, "wipeAward", 0);
+    mSpawnId = numbers.whole(element, "spawn", L"wave spawn", kAnyWhole);
     // A reward below 0 would take the player's money for wiping the wave out, a huge one overflow it.
-    if (mWipeAward < 0 || mWipeAward > tdlimits::kMoney)
-    {
-        const int used = mWipeAward < 0 ? 0 : tdlimits::kMoney;
-        fault(faults, source, mLine,
-              L"wave wipeAward " +
-                  base::ToWide(trimBlanks(element.Attribute("wipeAward")), base::kEncodingUtf8) +
-                  (used == 0 ? L" is below 0; " : L" is above " + std::to_wstring(used) + L"; ") +
-                  std::to_wstring(used) + L" is paid");
-        mWipeAward = used;
-    }
-    mScale = floatAttribute(element, "scale", 1.0f, source, faults);
+    mWipeAward = numbers.whole(element, "wipeAward", L"wave wipeAward", TDNumberRule{0, tdlimits::kMoney});
+    mScale = numbers.readNumber(element, "scale", TDNumberName(L"wave scale"), L"1 is used").value_or(1.0f);
     // A negative scale would spawn the wave backwards in time, a huge one never.
     if (mScale < 0.0f || mScale > kMaxScale)
     {
-        fault(faults, source, mLine,
-              L"wave scale " + base::ToWide(element.Attribute("scale"), base::kEncodingUtf8) +
-                  L" is out of range; 1 is used");
+        numbers.fault(mLine, L"wave scale " + written(element, "scale") + L" is out of range; 1 is used",
+                      L"wave scale out of range");
         mScale = 1.0f;
     }
     if (mScale == 0.0f)
         mScale = 1.0f;
-    mLinked = intAttribute(element, "linked", -1);
+    // Absent, the wave starts a group of its own; text reads as the first wave, as it always has.
+    mLinked = numbers.whole(element, "linked", L"wave linked", TDNumberRule{INT_MIN, INT_MAX, -1, 0});
     base::DeleteAll(mEntries);
     for (const tinyxml2::XMLElement* child = element.FirstChildElement(); child;
          child = child->NextSiblingElement())
     {
         auto* entry = new TDWaveEntry(this);
-        entry->loadFromXML(*child, source, faults);
+        entry->loadFromXML(*child, numbers);
         entry->mSpawned = 0;
         mEntries.push_back(entry);
     }
@@ -191,7 +156,7 @@ void TDWaves::clearWaves()
     base::DeleteAll(mWaves);
 }
 
-void TDWaves::load(const tinyxml2::XMLElement* waves, const std::wstring& source)
+void TDWaves::load(const tinyxml2::XMLElement* waves, TDXmlNumbers& numbers)
 {
     clearWaves();
     mNextWave = 0;
@@ -200,31 +165,29 @@ void TDWaves::load(const tinyxml2::XMLElement* waves, const std::wstring& source
     mSkipLogged = false;
     if (!waves)
         return;
-    TDWaveFaults faults;
-    mBaseDelay = floatAttribute(*waves, "timeout", 0.0f, source, &faults);
     // The base delay counts in whole seconds, added to every wave: one past an hour would hold every wave
     // back for good, and one below 0 is none at all.
-    if (mBaseDelay < 0.0f)
-    {
-        faults.add(waves->GetLineNum(), L"waves timeout " +
-                                            base::ToWide(waves->Attribute("timeout"), base::kEncodingUtf8) +
-                                            L" is negative; the waves come without it");
-        mBaseDelay = 0.0f;
-    }
-    else if (mBaseDelay >= static_cast<float>(TDWaveEntry::kLatestSpawn + 1))
-    {
-        faults.add(waves->GetLineNum(), L"waves timeout " +
-                                            base::ToWide(waves->Attribute("timeout"), base::kEncodingUtf8) +
-                                            L" is not within an hour; the waves come without it");
-        mBaseDelay = 0.0f;
-    }
+    const std::optional<float> delay =
+        numbers.readNumber(*waves, "timeout", TDNumberName(L"waves timeout"), L"the waves come without it");
+    if (delay && *delay < 0.0f)
+        numbers.fault(waves->GetLineNum(),
+                      L"waves timeout " + written(*waves, "timeout") +
+                          L" is negative; the waves come without it",
+                      L"waves timeout negative");
+    else if (delay && *delay >= static_cast<float>(TDWaveEntry::kLatestSpawn + 1))
+        numbers.fault(waves->GetLineNum(),
+                      L"waves timeout " + written(*waves, "timeout") +
+                          L" is not within an hour; the waves come without it",
+                      L"waves timeout past an hour");
+    else if (delay)
+        mBaseDelay = *delay;
     const int baseDelay = truncToInt(std::floor(mBaseDelay));
     for (const tinyxml2::XMLElement* element = waves->FirstChildElement("wave"); element;
          element = element->NextSiblingElement())
     {
         auto* wave = new TDWaveProto;
         wave->mMap = mMap;
-        wave->loadFromXML(*element, source, &faults);
+        wave->loadFromXML(*element, numbers);
         if (wave->mEntries.empty())
         {
             delete wave;
@@ -236,8 +199,9 @@ void TDWaves::load(const tinyxml2::XMLElement* waves, const std::wstring& source
         wave->mTimeout = static_cast<int>(std::clamp<long long>(sum, INT32_MIN, INT32_MAX));
         mWaves.push_back(wave);
     }
-    faults.say(source);
-    checkWaveLinks(source);
+    // Said before the links are checked, in the order the file was read.
+    numbers.say();
+    checkWaveLinks(numbers.file());
 }
 
 void TDWaves::checkWaveLinks(const std::wstring& source)

@@ -16,6 +16,7 @@ class TDMap;
 class TDPoint;
 class TDUnit;
 class TDWaveProto;
+class TDXmlNumbers;
 
 // The state of a spawn entry: waiting, its unit on the map, killed, escaped.
 enum TDWaveEntryState : int
@@ -25,11 +26,6 @@ enum TDWaveEntryState : int
     kEntryEscaped = 3,
     kEntryOnMap = 7
 };
-
-// The faults met while a level's waves are read, said when the reading is done: the same fault in several
-// waves or entries (a damaged value copied into each) is one line, at the first line that has it, with how
-// many more lines have it too.
-using TDWaveFaults = TDFileFaults;
 
 // One spawn entry of a wave: which unit comes, when (x, in 1/45 s after the wave's timeout), on which lane
 // (y) and at which tier (upgrade).
@@ -44,12 +40,11 @@ public:
     // The highest tier a wave entry may ask for (a unit has its base record and a few branches).
     static constexpr int kMaxTier = tdlimits::kTier;
 
-    // "id", "upgrade", "x" and "y" of a spawn element (0 when absent; an absent "upgrade" is the first tier,
-    // 1: read as 0 it would pick the top tier). A value that is no number, a negative tier, a tier past
-    // kMaxTier and a time before the wave's start or past an hour are faults (into faults, else logged
-    // against source at once) and read as the first tier or 0.
-    void loadFromXML(const tinyxml2::XMLElement& element, const std::wstring& source,
-                     TDWaveFaults* faults = nullptr);
+    // "id", "upgrade", "x" and "y" of a spawn element through the level file's number reader (0 when
+    // absent; an absent "upgrade" is the first tier, 1: read as 0 it would pick the top tier). A value that
+    // is no number, a negative tier, a tier past kMaxTier and a time before the wave's start or past an
+    // hour are faults of the file and read as the first tier or 0.
+    void loadFromXML(const tinyxml2::XMLElement& element, TDXmlNumbers& numbers);
     void setState(int state) { mState = state; }
 
     int mState = kEntryWaiting;
@@ -77,10 +72,8 @@ public:
     // Larger time scales are damaged data (the wave would come after the player gave up).
     static constexpr float kMaxScale = tdlimits::kWaveScale;
 
-    // The attributes and every child element as an entry; source names the level in warnings (faults
-    // collects them when given).
-    void loadFromXML(const tinyxml2::XMLElement& element, const std::wstring& source,
-                     TDWaveFaults* faults = nullptr);
+    // The attributes and every child element as an entry, through the level file's number reader.
+    void loadFromXML(const tinyxml2::XMLElement& element, TDXmlNumbers& numbers);
 
     // Advances the wave's clock and, once started, spawns what is due into the map.
     virtual void update(float dt);
@@ -135,8 +128,9 @@ public:
 
     // Replaces the waves by those of a `waves` element (null: none): the base delay "timeout" (its integer
     // part is added to each wave's own), the first `wave` child and every element after it; waves without
-    // entries are dropped. Each wave loaded writes one log line. source names the level in warnings.
-    void load(const tinyxml2::XMLElement* waves, const std::wstring& source);
+    // entries are dropped. Each wave loaded writes one log line. Its numbers go through the level file's
+    // reader, whose faults are said before the waves' links are checked.
+    void load(const tinyxml2::XMLElement* waves, TDXmlNumbers& numbers);
     // A wave linked to a wave that starts no group is made a group of its own; one naming a spawn point the
     // level lacks is told about (it spawns at the first spawn point). One log line each.
     void checkWaveLinks(const std::wstring& source);

@@ -13,12 +13,16 @@
 #include "Source/TD/HUD/HUD.h"
 #include "Source/TD/HUD/Menus/HUDMainMenu.h"
 #include "Source/TD/HUD/Menus/HUDModalMessage.h"
+#include "Source/TD/HUD/Play/TDContextMenu.h"
+#include "Source/TD/HUD/Play/TDContextMenuItem.h"
 #include "Source/TD/HUD/Select/HUDLevelSelect.h"
 #include "Source/TD/Harness/TDGameHarness.h"
 #include "Source/TD/Map/TDLevelArt.h"
 #include "Source/TD/Map/TDMap.h"
 #include "Source/TD/Sprites/TDFrameEntry.h"
+#include "Source/TD/Data/TDProfile.h"
 #include "Source/TD/Towers/TDBuildSpot.h"
+#include "Source/TD/Towers/TDTower.h"
 #include "Source/TD/TDTestUtil.h"
 #include "Source/TD/Tutorial/TDTutorial.h"
 #include "Source/TD/Units/TDWaves.h"
@@ -283,6 +287,42 @@ auto firstWallsStepCosts(int gems)
     };
 }
 
+// A player who bought the first step of "Masons" (upgrade 14, a cost bonus for the dart tower, damaged)
+// starts level 1-1, opens the ring of a free spot and builds the dart tower: the ring shows a price of 0 or
+// more, the tower is built, and the money does not rise.
+void buildingTheDartPaysNothing(GameHarness& harness)
+{
+    TDMap& map = *harness.map();
+    map.mProfile->setUpgradeLevel(14, 0);
+    harness.loadLevel(kModeNormal, 0, 0);
+    TDTutorial::Instance()->skip();
+    ASSERT_NE(map.mLevelArt, nullptr);
+    TDFrameEntry* spot = nullptr;
+    for (TDFrameEntry* frame : map.mLevelArt->mSpotFrames)
+        if (!spot && frame->mVisible && frame->mLink && frame->mLink->mOwned)
+            spot = frame;
+    ASSERT_NE(spot, nullptr);
+    harness.click(spot->mRect.x + spot->mRect.width * 0.5f, spot->mRect.y + spot->mRect.height * 0.5f);
+    for (int frame = 0; frame < 60 && map.mContextMenu && map.mContextMenu->mState != kMenuOpen; ++frame)
+        harness.step();
+    ASSERT_NE(map.mContextMenu, nullptr);
+    TDContextMenu& menu = *map.mContextMenu;
+    const TDContextMenuItem* dart = nullptr;
+    for (const TDContextMenuItem* item : menu.mItems)
+        if (item->mKey == 10000)
+            dart = item;
+    ASSERT_NE(dart, nullptr);
+    EXPECT_EQ(menu.shownPrice(*dart), 0.0f) << "70 with all of it taken off, and no less";
+    const int money = map.mEconomy->mMoney;
+    float x = 0.0f;
+    float y = 0.0f;
+    menu.iconPoint(*dart, x, y);
+    harness.click(x, y);
+    ASSERT_EQ(map.mTowers.size(), 1u);
+    EXPECT_EQ(map.mTowers.front()->mSpotFrame, spot);
+    EXPECT_EQ(map.mEconomy->mMoney, money) << "built for nothing, paying nothing";
+}
+
 // The texts that show the damaged line read it with a replacement character where its byte was.
 void winTextShowsAReplacementCharacter(TDMap&)
 {
@@ -293,15 +333,15 @@ const std::vector<Damage>& damages()
 {
     static const std::vector<Damage> table = {
         {"an entry time of 1e30", kLevel, edit("x=\"225\"", "x=\"1e30\""), L"x \"1e30\" is no time"},
-        {"an entry time that is nan", kLevel, edit("x=\"225\"", "x=\"nan\""), L"x \"nan\" is no time"},
-        {"an entry time that is text", kLevel, edit("x=\"225\"", "x=\"x\""), L"x \"x\" is no time"},
+        {"an entry time that is nan", kLevel, edit("x=\"225\"", "x=\"nan\""), L"x \"nan\" is no number"},
+        {"an entry time that is text", kLevel, edit("x=\"225\"", "x=\"x\""), L"x \"x\" is no number"},
         {"a wave timeout of a year", kLevel, edit("timeout=\"12\"", "timeout=\"31536000\""),
          L"wave timeout 31536000 is not within an hour"},
         {"a negative wave scale", kLevel,
          edit("wipeAward=\"10\" scale=\"1\"", "wipeAward=\"10\" scale=\"-3\""),
          L"wave scale -3 is out of range"},
         {"a tier that is text", kLevel, edit("upgrade=\"1\" x=\"225\"", "upgrade=\"abc\" x=\"225\""),
-         L"has the tier \"abc\""},
+         L"tier \"abc\" is no number; its first tier is used"},
         {"a negative tier", kLevel, edit("upgrade=\"1\" x=\"225\"", "upgrade=\"-5\" x=\"225\""),
          L"has the tier \"-5\""},
         {"a tier of 1000", kLevel, edit("upgrade=\"1\" x=\"225\"", "upgrade=\"1000\" x=\"225\""),
@@ -373,11 +413,25 @@ const std::vector<Damage>& damages()
         {"an empty upgrades file", "td/upgrades.xml", becomes(""), L"empty; no upgrades are offered", true},
         // Bought, the step paid the player 100 gems.
         {"an upgrade step priced -100 gems", "td/upgrades.xml", edit("cost_r=\"5\"", "cost_r=\"-100\""),
-         L"line 7: upgrade 1: cost_r \"-100\" is below 0; 0 gems are asked", true, false, nullptr,
+         L"line 7: upgrade 1: cost_r -100 is below 0; 0 is used", true, false, nullptr,
          firstWallsStepCosts(0)},
         {"an upgrade step priced 2^31 gems", "td/upgrades.xml", edit("cost_r=\"5\"", "cost_r=\"2147483648\""),
-         L"line 7: upgrade 1: cost_r \"2147483648\" is above 9999999; 9999999 gems are asked", true, false,
-         nullptr, firstWallsStepCosts(9999999)},
+         L"line 7: upgrade 1: cost_r 2147483648 is above 9999999; 9999999 is used", true, false, nullptr,
+         firstWallsStepCosts(9999999)},
+        // Text where a price belongs reads 0, as it always has: the step is free, and that is said.
+        {"an upgrade step priced lots", "td/upgrades.xml", edit("cost_r=\"5\"", "cost_r=\"lots\""),
+         L"line 7: upgrade 1: cost_r \"lots\" is no number; 0 is used", true, false, nullptr,
+         firstWallsStepCosts(0)},
+        // Bought, the step priced the dart tower at -70, and building it paid the player 70.
+        {"an upgrade step taking 200 percent off a tower's price", "td/upgrades.xml",
+         edit("<a name=\"cost\" value=\"-5\"/>", "<a name=\"cost\" value=\"-200\"/>"),
+         L"line 117: upgrade 14, step 1: cost -200 is below -100; -100 is used", true, false, nullptr,
+         nullptr, false, buildingTheDartPaysNothing},
+        // Bought, the price was a float far past the int range, converted to one.
+        {"an upgrade step taking 1e30 percent off a tower's price", "td/upgrades.xml",
+         edit("<a name=\"cost\" value=\"-5\"/>", "<a name=\"cost\" value=\"-1e30\"/>"),
+         L"line 117: upgrade 14, step 1: cost -1e30 is below -100; -100 is used", true, false, nullptr,
+         nullptr, false, buildingTheDartPaysNothing},
         {"an empty sounds sheet", "td/sounds_sheet.csv", becomes(""), L"holds no sounds", true},
         {"a sounds sheet of comments only", "td/sounds_sheet.csv", headerOnly, L"holds no sounds", true},
         {"a level without a spawn point", kLevel, edit("<a name=\"spawn\" value=\"1\"/>", ""),
@@ -446,7 +500,7 @@ const std::vector<Damage>& damages()
          L"budget \"2000000\" is past the largest amount; the level starts without money"},
         // Wiping the wave out took the player's money.
         {"a negative wave wipe award", kLevel, edit("wipeAward=\"10\"", "wipeAward=\"-1000\""),
-         L"line 26: wave wipeAward -1000 is below 0; 0 is paid", false, false, nullptr,
+         L"line 26: wave wipeAward -1000 is below 0; 0 is used", false, false, nullptr,
          [](TDMap& map) { EXPECT_EQ(map.mWaves->getWaves().at(0)->mWipeAward, 0); }},
         // A level larger than a level may be is refused when it is read, at once (path finding over 100,000
         // points kept the player on the loading screen for good).
@@ -492,8 +546,8 @@ const std::vector<Damage>& damages()
          L"line 26: wave timeout 1e30 is not within an hour; the wave starts at once", false, false, nullptr,
          [](TDMap& map) { EXPECT_EQ(map.mWaves->getWaves().at(0)->mTimeout, 2); }},
         {"a wave timeout that is nan", kLevel, edit("timeout=\"12\"", "timeout=\"nan\""),
-         L"line 26: wave timeout \"nan\" is no number of seconds; the wave starts at once", false, false,
-         nullptr, [](TDMap& map) { EXPECT_EQ(map.mWaves->getWaves().at(0)->mTimeout, 2); }},
+         L"line 26: wave timeout \"nan\" is no number; the wave starts at once", false, false, nullptr,
+         [](TDMap& map) { EXPECT_EQ(map.mWaves->getWaves().at(0)->mTimeout, 2); }},
         {"a base delay of 1e30", kLevel, edit("<waves timeout=\"2\">", "<waves timeout=\"1e30\">"),
          L"line 25: waves timeout 1e30 is not within an hour; the waves come without it", false, false,
          nullptr, [](TDMap& map) { EXPECT_EQ(map.mWaves->getWaves().at(0)->mTimeout, 12); }},
@@ -508,6 +562,11 @@ const std::vector<Damage>& damages()
          edit("<a name=\"cost_gold\" value=\"40\"/>", "<a name=\"cost_gold\" value=\"-2147483648\"/>"),
          L"build spot at (780, 545): cost_gold -2147483648 is below 0; 0 is used", false, false, nullptr,
          noSpotPays},
+        // Text where a price belongs reads 0, as it always has: the spot is owned from the start, said.
+        {"a spot priced forty", kLevel,
+         edit("<a name=\"cost_gold\" value=\"40\"/>", "<a name=\"cost_gold\" value=\"forty\"/>"),
+         L"line 23: build spot at (780, 545): cost_gold \"forty\" is no number; 0 is used", false, false,
+         nullptr, noSpotPays},
         {"a spot far off the map", kLevel,
          edit("<spot x=\"560\" y=\"500\">", "<spot x=\"-99999\" y=\"500\">"), L"lies far off the map"},
         // A picture the renderer cannot hold, and one cut short: said once for the picture, not once for each

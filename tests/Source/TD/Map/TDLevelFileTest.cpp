@@ -231,7 +231,8 @@ TEST_F(LevelFileTest, DamagedFilesAreRefusedOrRepairedWithALogLine)
              EXPECT_EQ(map.mLevelArt->mSpotFrames[0]->mTexture,
                        map.mLevelArt->mSpotImages[TDLevelArt::kSpotOwned]);
          }},
-        {"a spot position that is no number", withSpot("nan", "0", ""), L"is no usable number",
+        {"a spot position that is no number", withSpot("nan", "0", ""),
+         L"build spot x \"nan\" is no number; 0 is used",
          [](TDMap& map) { EXPECT_EQ(map.mBuildSpots.at(0)->mX, 0.0f); }},
         {"no points and no links",
          edited(
@@ -273,7 +274,8 @@ TEST_F(LevelFileTest, DamagedFilesAreRefusedOrRepairedWithALogLine)
          nullptr, nullptr},
         {"a wave scale that is no number",
          edited([](LevelText& l) { l.waves = "<waves><wave scale=\"inf\"><e id=\"1\"/></wave></waves>"; }),
-         L"is no usable number", [](TDMap& map) { EXPECT_EQ(map.mWaves->getWaves().at(0)->mScale, 1.0f); }},
+         L"wave scale \"inf\" is no number; 1 is used",
+         [](TDMap& map) { EXPECT_EQ(map.mWaves->getWaves().at(0)->mScale, 1.0f); }},
     };
     for (const Case& c : cases)
     {

@@ -104,14 +104,15 @@ TEST_F(TDRoutesTest, PointsAndLinksComeFromTheLevelElements)
     EXPECT_TRUE(LogCapture::has(L"new td point (10.5, 20)#4!"));
     EXPECT_EQ(LogCapture::count(L"link loaded!"), 3);
     const std::wstring level = L"td/levels_normal/level_01_01.xml: ";
-    EXPECT_TRUE(
-        LogCapture::has(L"Data file 'td/levels_normal/level_01_01.xml': line 3: route point 0: x is not a "
-                        L"number; read as 0."));
-    EXPECT_TRUE(LogCapture::has(level + L"route point 4 has an attribute without a name"));
+    EXPECT_TRUE(LogCapture::has(
+        L"Data file 'td/levels_normal/level_01_01.xml': line 3: route point 0: x \"nan\" is no "
+        L"number; read as 0."));
+    EXPECT_TRUE(LogCapture::has(L"Data file 'td/levels_normal/level_01_01.xml': line 2: route point 4 has an "
+                                L"attribute without a name."));
     EXPECT_TRUE(LogCapture::has(level + L"route point id 4 appears twice"));
-    EXPECT_TRUE(
-        LogCapture::has(L"Data file 'td/levels_normal/level_01_01.xml': line 6: route link 4-0: anchor_y is "
-                        L"not a number; read as 0."));
+    EXPECT_TRUE(LogCapture::has(
+        L"Data file 'td/levels_normal/level_01_01.xml': line 6: route link 4-0: anchor_y \"inf\" "
+        L"is no number; read as 0."));
     EXPECT_TRUE(
         LogCapture::has(L"Data file 'td/levels_normal/level_01_01.xml': line 8: route link 4-9 names a "
                         L"point the level lacks"));

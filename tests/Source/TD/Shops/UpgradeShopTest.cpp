@@ -508,11 +508,10 @@ TEST_F(UpgradeShop, DamagedGemPricesPayNothingAndTheLongestPriceFitsItsPlate)
     tdtest::LogCapture::Reset();
     auto upgrades = std::make_unique<TDUpgradeList>();
     upgrades->parse(xml, L"damaged prices");
-    EXPECT_EQ(tdtest::LogCapture::CountLines(L"upgrade 90: cost_r \"-100\" is below 0; 0 gems are asked"), 1)
+    EXPECT_EQ(tdtest::LogCapture::CountLines(L"upgrade 90: cost_r -100 is below 0; 0 is used"), 1)
         << tdtest::LogCapture::Text();
-    EXPECT_EQ(tdtest::LogCapture::CountLines(
-                  L"upgrade 91: cost_r \"2147483648\" is above 9999999; 9999999 gems are asked"),
-              1)
+    EXPECT_EQ(
+        tdtest::LogCapture::CountLines(L"upgrade 91: cost_r 2147483648 is above 9999999; 9999999 is used"), 1)
         << tdtest::LogCapture::Text();
     upgrades->setProfile(map->mProfile.get());
     upgrades->setUnlocks(map->mUnlocks.get());

@@ -4,6 +4,7 @@
 #include "Source/TD/Harness/TDGameHarness.h"
 #include "Core/Base/Containers.h"
 #include "Source/TD/Data/TDAttributes.h"
+#include "Source/TD/Data/TDXmlNumbers.h"
 #include "Source/TD/Data/TDEconomy.h"
 #include "Source/TD/Data/TDProtoTable.h"
 #include "Source/TD/Data/TDUnitProto.h"
@@ -83,7 +84,8 @@ protected:
         tinyxml2::XMLElement* entry = doc.NewElement("a");
         entry->SetAttribute("name", name);
         entry->SetAttribute("value", value);
-        spot->mLink->mAttributes->loadEntry(entry);
+        TDXmlNumbers numbers(L"td/levels_normal/level_01_01.xml");
+        spot->mLink->mAttributes->loadEntry(*entry, numbers, TDNumberName(L"build spot"));
     }
 
     // A walking unit of the prototype at the point, in the live list.
