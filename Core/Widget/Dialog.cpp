@@ -1,7 +1,7 @@
 #include "Core/Widget/Dialog.h"
 
-#include "Core/Base/Log.h"
 #include "Core/Base/TextEncoding.h"
+#include "Core/Base/TextFormat.h"
 #include "Core/Layer/Layer.h"
 #include "Core/Widget/DialogEffects.h"
 #include "Core/Widget/FrameManager.h"
@@ -85,9 +85,10 @@ VNResultEnum Dialog::OnAddedToFrameManager()
     }
     // Broken effects must not leave a modal dialog waiting for a show that never ends (a dialog that takes no
     // input until it is shown would block the game): show it plainly and say why.
-    base::LogMessage(*base::MainLog::Instance(),
-                     L"Dialog '%s' shows without its effects: they failed to load or start (result %d).\n") %
-        base::ToWide(mName, 1) % static_cast<int>(result);
+    // Said once: the dialog may be opened again and again.
+    DialogEffectsManager::Instance()->SayOnce(
+        base::Format(L"Dialog '%s' shows without its effects: they failed to load or start (result %d).") %
+        base::ToWide(mName, 1) % static_cast<int>(result));
     if (effects && mEffects != effects)
     {
         // Made but never handed to the task tree: nobody else will delete it.

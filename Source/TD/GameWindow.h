@@ -47,6 +47,7 @@ public:
     int getPointerX() const override { return mCursorX; }
     int getPointerY() const override { return mCursorY; }
     layer::Layer* getRootLayer() const override;
+    base::SaidOnce<>* getSaid() override { return &mScreensSaid; }
 
     // Owned.
     TDMap* mMap = nullptr;
@@ -68,6 +69,8 @@ public:
     // The descriptor of a font that is there but can draw no text, and why; empty when every font draws.
     std::wstring mUnusableFont;
     std::wstring mUnusableFontWhy;
+    // What the screens said of data they lack, for the board's life.
+    base::SaidOnce<> mScreensSaid;
 
     // The pointer's gate (the map's TDPointerPress), which the game's application asks about every press
     // and release before any frame hears of it. The screen now under the pointer: the top dialog above the

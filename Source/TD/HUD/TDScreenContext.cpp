@@ -42,6 +42,11 @@ layer::Layer* boardRootLayer()
     return gContext != nullptr ? gContext->getRootLayer() : nullptr;
 }
 
+base::SaidOnce<>* boardSaid()
+{
+    return gContext != nullptr ? gContext->getSaid() : nullptr;
+}
+
 CountedHandle<render::Font> loadBoardFont(const std::wstring& path)
 {
     CountedHandle<render::BMFont> font = resource::ResourceManager::Instance()->Get<render::BMFont>(path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Base/SaidOnce.h"
 #include "Core/Render/Font.h"
 #include "Core/Resource/CountedHandle.h"
 
@@ -40,6 +41,9 @@ public:
     virtual int getPointerX() const = 0;
     virtual int getPointerY() const = 0;
     virtual layer::Layer* getRootLayer() const = 0;
+    // What the screens said of data they lack (an effect, a picture): a screen opened again and again says
+    // it once while the board lives. Null where nobody keeps it: every line is said then.
+    virtual base::SaidOnce<>* getSaid() { return nullptr; }
 
     static TDScreenContext* current();
     static void setCurrent(TDScreenContext* context);
@@ -52,6 +56,8 @@ protected:
 CountedHandle<render::Font> boardFont(TDBoardFont font);
 // The current board's root layer; null without a board.
 layer::Layer* boardRootLayer();
+// The current board's memory of what the screens said; null without a board.
+base::SaidOnce<>* boardSaid();
 
 // Loads a bitmap font through the resource manager with the application's renderer (what the board does for
 // each of its six fonts). An empty handle, and one log line, when it cannot be loaded.

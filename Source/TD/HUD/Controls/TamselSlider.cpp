@@ -1,5 +1,7 @@
 #include "Source/TD/HUD/Controls/TamselSlider.h"
 
+#include "Source/TD/HUD/TDScreenContext.h"
+
 #include "Core/Base/ImageInfo.h"
 #include "Core/Base/MathUtil.h"
 #include "Core/Base/TextEncoding.h"
@@ -133,8 +135,10 @@ VNResultEnum TamselSlider::init(file::ImageContainer* folder, const std::wstring
     }
     else
     {
+        // Every opening of a dialog builds its sliders anew: said once while the board lives.
         logDataProblem(L"td/fx/fx2.ptc",
-                       L"no effect '" + base::ToWide(kGlintEffect, 1) + L"'; the slider shows no glint");
+                       L"no effect '" + base::ToWide(kGlintEffect, 1) + L"'; the slider shows no glint",
+                       boardSaid());
     }
 
     return mSlider->SetValue(GetValue(), true);

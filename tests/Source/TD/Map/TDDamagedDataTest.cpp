@@ -5,6 +5,7 @@
 // checked where the player meets it.
 #include "Core/Base/TextEncoding.h"
 #include "Core/Render/Image/ImageTestUtil.h"
+#include "Core/Widget/FrameManager.h"
 #include "Source/TD/Data/TDEconomy.h"
 #include "Source/TD/Data/LocalStrings.h"
 #include "Source/TD/Data/TDProtoTable.h"
@@ -13,6 +14,9 @@
 #include "Source/TD/HUD/HUD.h"
 #include "Source/TD/HUD/Menus/HUDMainMenu.h"
 #include "Source/TD/HUD/Menus/HUDModalMessage.h"
+#include "Source/TD/Game.h"
+#include "Source/TD/HUD/Controls/TamselButton.h"
+#include "Source/TD/HUD/Menus/OptionsDialog.h"
 #include "Source/TD/HUD/Play/TDContextMenu.h"
 #include "Source/TD/HUD/Play/TDContextMenuItem.h"
 #include "Source/TD/HUD/Select/HUDLevelSelect.h"
@@ -802,6 +806,77 @@ TEST(TDDamagedFonts, AFontThatCannotDrawRefusesTheStart)
                 << log;
             // Nothing was built on it: no screen, no level.
             EXPECT_EQ(harness.map(), nullptr);
+        }
+        writeFile(path, sound);
+    }
+}
+} // namespace
+
+namespace
+{
+// The Options dialog is built anew at every opening: what it lacks of the data (an effect its sliders play,
+// the show and hide effects game.xml gives it) is said at the first opening only, not at every one.
+TEST(TDDamagedEffects, OptionsOpenedFiveTimesSaysWhatItLacksOnce)
+{
+    const fs::path& root = tdtest::demoDataRoot();
+    ASSERT_FALSE(root.empty());
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        std::function<std::optional<std::string>(const std::string&)> edit;
+        const wchar_t* logged;
+    };
+    const Case cases[] = {
+        // Cut short, the file holds none of the effects, the sliders' glint among them.
+        {"a particle file cut short", "td/fx/fx2.ptc",
+         [](const std::string& text) { return std::optional<std::string>(text.substr(0, text.size() / 2)); },
+         L"Data file 'td/fx/fx2.ptc': no effect 'blik_1'; the slider shows no glint.\n"},
+        {"a game.xml naming effects it lacks", "data/game.xml",
+         edit("effects=\"fade\"", "effects=\"sparkle\""), L"Dialog 'Options' shows without its effects"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const fs::path path = root / c.file;
+        const std::string sound = readFile(path);
+        ASSERT_FALSE(sound.empty());
+        writeFile(path, *c.edit(sound));
+        {
+            GameHarness harness;
+            LogCapture::Reset();
+            ASSERT_TRUE(harness.start(GameHarness::Opening::Splash));
+            TDMap& map = *harness.map();
+            for (int frame = 0; frame < 400 && !dynamic_cast<const HUDMainMenu*>(map.mHud->topWindow());
+                 ++frame)
+                harness.step();
+            ASSERT_NE(dynamic_cast<const HUDMainMenu*>(map.mHud->topWindow()), nullptr);
+            // The Options dialog among the frames, once its show effect has ended when shown is set.
+            const auto options = [&](bool shown) -> OptionsDialog*
+            {
+                for (const widget::FrameEntry& entry : harness.game()->GetFrameManager()->GetFrames())
+                    if (auto* dialog = dynamic_cast<OptionsDialog*>(entry.frame);
+                        dialog && !(shown && dialog->IsDisabled()))
+                        return dialog;
+                return nullptr;
+            };
+            for (int opening = 1; opening <= 5; ++opening)
+            {
+                SCOPED_TRACE(opening);
+                const math::Point2 button = harness.buttonCentre(L"options");
+                ASSERT_GE(button.x, 0.0f);
+                harness.click(button.x, button.y);
+                for (int frame = 0; frame < 300 && !options(true); ++frame)
+                    harness.step();
+                OptionsDialog* open = options(true);
+                ASSERT_NE(open, nullptr) << "the dialog did not open";
+                EXPECT_EQ(LogCapture::CountLines(c.logged), 1) << LogCapture::Text();
+                // Closed as its OK button closes it.
+                (void)open->OnButtonClick(open->mOkButton);
+                for (int frame = 0; frame < 300 && options(false); ++frame)
+                    harness.step();
+                ASSERT_EQ(options(false), nullptr) << "the dialog did not close";
+            }
         }
         writeFile(path, sound);
     }
