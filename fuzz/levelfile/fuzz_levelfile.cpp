@@ -1,12 +1,14 @@
 // Level files: any bytes are read by the level object (a map made once, without game data) into its
 // route network, build spots, spot frames, waves and art, then the level's lanes are prepared and a few
 // frames run. Whatever the file says, every spot has its frame, every frame points at a spot of this level,
-// no spot's price is below 0 (it would pay the player) or past the limits table, and the map never crashes.
+// no spot's price, multiplier, no budget and no wave's award is below 0 (it would pay the player, or take
+// money at every payment) or past the limits table, the purse never goes below 0, and the map never crashes.
 #include "Core/App/Application.h"
 #include "Core/File/AtomicFile.h"
 #include "Core/File/Profiles.h"
 #include "Core/File/UserDataFileContainer.h"
 #include "Core/Sound/SoundSystem.h"
+#include "Source/TD/Data/TDEconomy.h"
 #include "Source/TD/Data/TDLimits.h"
 #include "Source/TD/HUD/HUD.h"
 #include "Source/TD/Towers/TDBuildSpot.h"
@@ -92,9 +94,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (spots != map.mLevelArt->mSpotFrames.size() || spots != map.mBuildSpots.size())
             std::abort();
     }
-    for (const TDBuildSpot* spot : map.mBuildSpots)
+    for (TDBuildSpot* spot : map.mBuildSpots)
+    {
         if (spot->mCostGold < 0 || spot->mCostGold > tdlimits::kMoney || spot->mCostReal < 0 ||
             spot->mCostReal > tdlimits::kGems)
+            std::abort();
+        for (const char* multiplier : {"radius_mult", "income_mult"})
+            if (!(spot->getFloat(multiplier) >= 0.0f) ||
+                spot->getFloat(multiplier) > tdlimits::kSpotMultiplier)
+                std::abort();
+        if (!(spot->getFloat("damage_mult") >= 0.0f) ||
+            spot->getFloat("damage_mult") > tdlimits::kSpotStrength)
+            std::abort();
+    }
+    if (map.mBudget < 0 || map.mBudget > tdlimits::kMoney)
+        std::abort();
+    for (const TDWaveProto* wave : map.mWaves->getWaves())
+        if (wave->mWipeAward < 0 || wave->mWipeAward > tdlimits::kMoney)
             std::abort();
     for (const auto& [frame, id] : map.mPrebuiltTowers)
         if (!frame || id == 0)
@@ -106,6 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     map.mSpeed = 1.0f;
     for (int frame = 0; frame < 3; ++frame)
         map.update(1.0f / 60.0f);
+    if (map.mEconomy->mMoney < 0)
+        std::abort();
 
     // Back to a map without a level, a HUD without windows (a level's end opens one) and a new player, so
     // that the next input starts where this one did (a finding never depends on the inputs before it) and
