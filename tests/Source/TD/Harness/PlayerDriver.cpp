@@ -263,6 +263,15 @@ std::string PlayerDriver::startDisplay()
 
 std::string PlayerDriver::start(std::chrono::milliseconds timeout)
 {
+    if (const std::string why = launch(); !why.empty())
+        return why;
+    if (!xtest::WaitUntil([&] { return findWindow() || !running(); }, timeout) || !running())
+        return "the game's window did not show:\n" + output();
+    return "";
+}
+
+std::string PlayerDriver::launch()
+{
     // Servers of other tests come and go beside ours: a number that was free when ours chose it may be lost
     // in a race, so a server that cannot be reached is replaced by another.
     std::string why;
@@ -306,8 +315,6 @@ std::string PlayerDriver::start(std::chrono::milliseconds timeout)
     }
     if (mGame < 0)
         return "cannot start the game";
-    if (!xtest::WaitUntil([&] { return findWindow() || !running(); }, timeout) || !running())
-        return "the game's window did not show:\n" + output();
     return "";
 }
 
@@ -390,6 +397,16 @@ bool PlayerDriver::findWindow()
     mWindowHeight = attributes.height;
     mFit = fitFor(mWindowWidth, mWindowHeight);
     return true;
+}
+
+bool PlayerDriver::windowShown(const std::string& title)
+{
+    if (mDisplay == nullptr)
+        return false;
+    const Window found = xtest::FindWindowTitled(mDisplay, title);
+    XWindowAttributes attributes;
+    return found != 0 && XGetWindowAttributes(mDisplay, found, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
 }
 
 void PlayerDriver::sync()

@@ -128,6 +128,11 @@ public:
 
     // Starts the display and the game and waits for the game's window; the reason when it cannot.
     std::string start(std::chrono::milliseconds timeout = std::chrono::seconds(120));
+    // Starts the display and the game and waits for nothing: for a game that may show another window than its
+    // own (a message box that refuses the start). The reason when it cannot.
+    std::string launch();
+    // Whether a top-level window titled exactly so is mapped on the display.
+    bool windowShown(const std::string& title);
 
     // Pointer and keys, in the game's logical units; each waits until the server has the events. A press or
     // key comes once the game has presented frames for the screen's first moment (settle()).
