@@ -23,6 +23,17 @@ void NoteExitReason(const std::wstring& reason)
     base::MainLog::Instance()->SetClosingStatement(L"The game ends: " + reason + L".\n");
 }
 
+void AddExitReason(const std::wstring& reason)
+{
+    if (reason.empty() || Reason().empty())
+    {
+        NoteExitReason(reason);
+        return;
+    }
+    Reason() += L", and " + reason;
+    base::MainLog::Instance()->SetClosingStatement(L"The game ends: " + Reason() + L".\n");
+}
+
 const std::wstring& GetExitReason()
 {
     return Reason();

@@ -12,7 +12,8 @@ namespace app
 VNResultEnum OpenWithShell(const std::wstring& path);
 
 // Shows an error message box and waits until the player closes it; the text also goes to stderr, for a
-// start from a terminal or without a display. VN_FAIL when no box could be shown.
+// start from a terminal or without a display. VN_FAIL when no box could be shown. A close signal (SIGTERM,
+// SIGINT, SIGHUP) while it is up ends the box and all it started, and is added to the reason the game ends.
 VNResultEnum ShowErrorMessage(const std::wstring& title, const std::wstring& text);
 
 } // namespace app

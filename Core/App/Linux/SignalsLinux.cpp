@@ -70,12 +70,18 @@ std::wstring SignalName(int signal)
     }
 }
 
-bool TakeCloseSignal()
+int TakeCloseSignalNumber()
 {
     const int signal = gCloseRequested;
+    gCloseRequested = 0;
+    return signal;
+}
+
+bool TakeCloseSignal()
+{
+    const int signal = TakeCloseSignalNumber();
     if (signal == 0)
         return false;
-    gCloseRequested = 0;
     // The handler may not log; the one who takes the request says why the game ends.
     NoteExitReason(L"it received the signal " + SignalName(signal));
     return true;

@@ -16,6 +16,9 @@ void IgnoreFileSizeLimitSignal();
 // True once after a close signal arrived; polled by the window task (and by long work that must end when
 // asked). Taking it notes the signal by its name as the reason the game ends.
 bool TakeCloseSignal();
+// The same request taken by its signal's number, with no reason noted (the taker tells its own); 0 while none
+// arrived.
+int TakeCloseSignalNumber();
 
 // "SIGTERM", "SIGINT", "SIGHUP"; "signal N" for another number.
 std::wstring SignalName(int signal);
