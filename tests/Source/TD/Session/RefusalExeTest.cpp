@@ -23,6 +23,11 @@ namespace
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// At once, as a player sees it: a game that never takes the signal runs on for good. The rest is room for a
+// loaded machine under the sanitizers, whose teardown of a game with its window up takes a second and more of
+// its own.
+constexpr auto kAtOnce = 5s;
+
 std::string readFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -106,15 +111,15 @@ protected:
             << "left running: " << ::testing::PrintToString(left);
     }
 
-    // Once the box shows, one signal: the game ends with exit code 1 within a couple of seconds, leaves
-    // nothing, and the log's last statement gives `reason`.
+    // Once the box shows, one signal: the game ends at once with exit code 1, leaves nothing, and the log's
+    // last statement gives `reason`.
     void expectTheSignalEndsTheRefusal(const fs::path& dataRoot, const std::string& box, int signal,
                                        const std::string& reason)
     {
         ASSERT_NO_FATAL_FAILURE(launchUntilTheBoxShows(dataRoot, box));
         tdtest::PlayerDriver& player = *this->player;
         player.sendSignal(signal);
-        ASSERT_EQ(player.waitExit(3s), 1) << "the game did not end on the signal\n" << player.output();
+        ASSERT_EQ(player.waitExit(kAtOnce), 1) << "the game did not end on the signal\n" << player.output();
         expectNothingLeft(box);
         const std::string log = player.log();
         const std::string last = "<div class=\"\">The game ends: " + reason + ".\n</div></body></html>";
@@ -171,7 +176,7 @@ TEST_F(KilledRefusalExe, TheBoxGoesWithTheGame)
 {
     ASSERT_NO_FATAL_FAILURE(launchUntilTheBoxShows(folder / "no-such-folder", "Game data not found"));
     player->sendSignal(SIGKILL);
-    player->waitExit(3s);
+    player->waitExit(kAtOnce);
     ASSERT_FALSE(player->running());
     expectNothingLeft("Game data not found");
 }
