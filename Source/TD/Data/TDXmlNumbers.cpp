@@ -65,29 +65,29 @@ double TDXmlNumbers::bounded(double value, const char* written, int line, const 
     return used;
 }
 
-float TDXmlNumbers::number(const tinyxml2::XMLElement& element, const char* attribute,
+double TDXmlNumbers::ruled(const tinyxml2::XMLElement& element, const char* attribute, bool whole,
                            const TDNumberName& name, const TDNumberRule& rule)
 {
     const char* text = element.Attribute(attribute);
     const int line = element.GetLineNum();
     const std::optional<double> value =
-        read(text, false, line, name, numberText(rule.whenNoNumber()) + L" is used");
+        read(text, whole, line, name, numberText(rule.whenNoNumber()) + L" is used");
     if (!value)
-        return static_cast<float>(text ? rule.whenNoNumber() : rule.absent);
-    return static_cast<float>(bounded(*value, text, line, name, rule));
+        return text ? rule.whenNoNumber() : rule.absent;
+    return bounded(*value, text, line, name, rule);
+}
+
+float TDXmlNumbers::number(const tinyxml2::XMLElement& element, const char* attribute,
+                           const TDNumberName& name, const TDNumberRule& rule)
+{
+    return static_cast<float>(ruled(element, attribute, false, name, rule));
 }
 
 int TDXmlNumbers::whole(const tinyxml2::XMLElement& element, const char* attribute, const TDNumberName& name,
                         const TDNumberRule& rule)
 {
-    const char* text = element.Attribute(attribute);
-    const int line = element.GetLineNum();
-    const std::optional<double> value =
-        read(text, true, line, name, numberText(rule.whenNoNumber()) + L" is used");
     // A whole number's bounds are whole and within the int range.
-    if (!value)
-        return static_cast<int>(text ? rule.whenNoNumber() : rule.absent);
-    return static_cast<int>(bounded(*value, text, line, name, rule));
+    return static_cast<int>(ruled(element, attribute, true, name, rule));
 }
 
 std::optional<float> TDXmlNumbers::readNumber(const tinyxml2::XMLElement& element, const char* attribute,

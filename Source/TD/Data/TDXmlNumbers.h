@@ -84,6 +84,9 @@ public:
     void say();
 
 private:
+    // The attribute read (whole or not) and bounded by the rule.
+    double ruled(const tinyxml2::XMLElement& element, const char* attribute, bool whole,
+                 const TDNumberName& name, const TDNumberRule& rule);
     std::optional<double> read(const char* text, bool whole, int line, const TDNumberName& name,
                                const std::wstring& instead);
 
