@@ -7,6 +7,7 @@
 #include "Core/Base/Log.h"
 #include "Core/Base/Paths.h"
 #include "Core/Base/TextEncoding.h"
+#include "Core/File/FileLimits.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/Profiles.h"
 #include "Core/File/ReadFile.h"
@@ -236,9 +237,21 @@ VNResultEnum GameApplication::InitSteps()
 
 VNResultEnum GameApplication::LoadGameConfig()
 {
-    const std::string text = base::ReadTextFile(L"data/game.xml");
+    bool tooLarge = false;
+    const std::string text =
+        base::ReadTextFileAtMost(L"data/game.xml", filelimits::kGameConfigBytes, &tooLarge);
     delete mGameConfig;
     mGameConfig = new tinyxml2::XMLDocument;
+    // Refused unread, as a damaged file is: the engine's defaults apply.
+    if (tooLarge)
+    {
+        base::LogMessage(
+            *base::MainLog::Instance(),
+            L"\"data/game.xml\" is %s: the defaults are used, no dialog effects (dialogs show and "
+            L"hide at once)\n") %
+            filelimits::LargerThan(filelimits::kGameConfigBytes, L"a game description");
+        return VN_OK;
+    }
     // A missing or malformed file leaves an empty document: the engine's defaults apply.
     if (mGameConfig->Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS)
         mGameConfig->Clear();

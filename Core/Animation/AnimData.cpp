@@ -6,6 +6,7 @@
 #include "Core/Base/Log.h"
 #include "Core/Base/Paths.h"
 #include "Core/Base/Stream.h"
+#include "Core/File/FileLimits.h"
 #include "Core/File/FileManager.h"
 #include "Core/Resource/ResourceManager.h"
 
@@ -178,6 +179,10 @@ VNResultEnum AnimData::DoLoad()
     std::unique_ptr<base::Stream> stream(info->OpenStream());
     if (!stream)
         return Refuse(mName, L"cannot open");
+    // Its counts are checked against the bytes left, so what it allocates grows with the file: judged by the
+    // size its folder or pack gives before anything is read.
+    if (stream->Size() > filelimits::kAnimationBytes)
+        return Refuse(mName, filelimits::LargerThan(filelimits::kAnimationBytes, L"an animation").c_str());
     VNResultEnum result = Read(*stream);
     if (result == VN_OK)
         result = ResolveMeshes();

@@ -1,10 +1,12 @@
 #include "Core/File/ImageFolder.h"
 
+#include "Core/Base/Log.h"
 #include "Core/Base/Paths.h"
 #include "Core/Base/Stream.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/File/Extensions.h"
 #include "Core/File/FileContainer.h"
+#include "Core/File/FileLimits.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/PsdFile.h"
 #include "Core/File/ReadFile.h"
@@ -75,12 +77,23 @@ PsdFolder::PsdFolder(const std::wstring& path, FileContainer* parent) : ImageCon
 {
     if (!mParent)
         return;
-    std::unique_ptr<FileInfo> found(mParent->FindFile(mPath + L"/layers.xml"));
+    const std::wstring description = mPath + L"/layers.xml";
+    std::unique_ptr<FileInfo> found(mParent->FindFile(description));
     if (!found)
         return;
     std::string text;
-    if (!ReadWholeFile(*found, text))
+    bool tooLarge = false;
+    if (!ReadWholeFile(*found, text, filelimits::kImageFolderDescriptionBytes, &tooLarge))
+    {
+        // A damaged description leaves the folder without images, which their loads say. One too large is
+        // refused unread, and its line says why the folder is empty.
+        if (tooLarge)
+            base::LogMessage(*base::MainLog::Instance(),
+                             L"Image folder description '%s' refused: %s; the folder has no images.\n") %
+                description %
+                filelimits::LargerThan(filelimits::kImageFolderDescriptionBytes, L"a folder description");
         return;
+    }
     Parse(text.c_str(), text.size());
 }
 

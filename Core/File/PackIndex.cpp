@@ -2,6 +2,7 @@
 
 #include "Core/Base/Stream.h"
 #include "Core/Base/TextEncoding.h"
+#include "Core/File/FileLimits.h"
 
 #include <cstring>
 #include <vector>
@@ -49,11 +50,32 @@ std::uint64_t Remaining(base::Stream* stream)
     return pos < size ? size - pos : 0;
 }
 
-VNResultEnum Fail(std::wstring* why, const wchar_t* text)
+VNResultEnum Fail(std::wstring* why, std::wstring text)
 {
     if (why)
-        *why = text;
+        *why = std::move(text);
     return VN_FAIL;
+}
+
+// n UTF-16LE units into text; false when fewer bytes are left.
+bool ReadUnits(base::Stream* stream, std::uint32_t n, std::wstring& text)
+{
+    // Checked before anything is reserved: a damaged length must not turn into a huge allocation.
+    if (std::uint64_t(n) * 2 > Remaining(stream))
+        return false;
+    std::vector<unsigned char> bytes(std::size_t(n) * 2);
+    if (!ReadExact(stream, bytes.data(), static_cast<unsigned>(bytes.size())))
+        return false;
+    std::u16string units(n, u'\0');
+    for (std::uint32_t i = 0; i < n; ++i)
+        units[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    text = base::FromUtf16(units);
+    return true;
+}
+
+std::wstring IndexTooLarge()
+{
+    return L"its index is " + filelimits::LargerThan(filelimits::kPackIndexBytes, L"a pack's index");
 }
 } // namespace
 
@@ -82,18 +104,8 @@ VNResultEnum PackEntry::Write(base::Stream* stream) const
 VNResultEnum ReadWideString(base::Stream* stream, std::wstring& text)
 {
     std::uint32_t n = 0;
-    if (!ReadU32(stream, n))
+    if (!ReadU32(stream, n) || !ReadUnits(stream, n, text))
         return VN_FAIL;
-    // Checked before anything is reserved: a damaged length must not turn into a huge allocation.
-    if (std::uint64_t(n) * 2 > Remaining(stream))
-        return VN_FAIL;
-    std::vector<unsigned char> bytes(std::size_t(n) * 2);
-    if (!ReadExact(stream, bytes.data(), static_cast<unsigned>(bytes.size())))
-        return VN_FAIL;
-    std::u16string units(n, u'\0');
-    for (std::uint32_t i = 0; i < n; ++i)
-        units[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-    text = base::FromUtf16(units);
     return VN_OK;
 }
 
@@ -119,6 +131,11 @@ VNResultEnum PackIndex::Read(base::Stream* stream, std::wstring* why)
         return Fail(why, L"no stream");
     const std::uint64_t fileSize = stream->Size();
 
+    // The index is read into memory entry by entry, and a pack may be gigabytes: the index, not the file,
+    // is held to its bound, each entry judged by its counts before it is read.
+    const std::uint64_t start = stream->Seek(0, base::kSeekCurrent);
+    const auto indexBytes = [&] { return std::uint64_t(stream->Seek(0, base::kSeekCurrent)) - start; };
+
     std::uint32_t magicLength = 0;
     char magic[kMagicLength];
     if (!ReadU32(stream, magicLength) || magicLength != kMagicLength ||
@@ -135,7 +152,16 @@ VNResultEnum PackIndex::Read(base::Stream* stream, std::wstring* why)
     {
         std::wstring name;
         PackEntry entry;
-        if (ReadWideString(stream, name) != VN_OK || entry.Read(stream) != VN_OK)
+        std::uint32_t units = 0;
+        const bool lengthRead = ReadU32(stream, units);
+        // This entry whole, with the smallest of those still to come.
+        if (lengthRead &&
+            indexBytes() + 2ull * units + (count - i) * kMinEntryBytes - 4 > filelimits::kPackIndexBytes)
+        {
+            clear();
+            return Fail(why, IndexTooLarge());
+        }
+        if (!lengthRead || !ReadUnits(stream, units, name) || entry.Read(stream) != VN_OK)
         {
             clear();
             return Fail(why, L"index cut short or name length beyond the file");

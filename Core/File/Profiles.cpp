@@ -4,6 +4,7 @@
 #include "Core/Base/Paths.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/File/AtomicFile.h"
+#include "Core/File/FileLimits.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ReadFile.h"
 #include "Core/File/UserDataFileContainer.h"
@@ -44,11 +45,13 @@ void Log(const std::wstring& format, const std::wstring& a, const std::wstring& 
         message % b;
 }
 
-// The file's bytes through the user-data container; false when it cannot be opened or read whole.
-bool ReadProfilesFile(std::string& text)
+// The file's bytes through the user-data container; false when it cannot be opened or read whole, or is
+// larger than its bound (*tooLarge tells; then nothing of it was read).
+bool ReadProfilesFile(std::string& text, bool* tooLarge)
 {
+    *tooLarge = false;
     std::unique_ptr<FileInfo> info(UserDataFileContainer::Instance()->FindFile(Profiles::kFileName));
-    return info && ReadWholeFile(*info, text);
+    return info && ReadWholeFile(*info, text, filelimits::kProfilesBytes, tooLarge);
 }
 } // namespace
 
@@ -120,7 +123,8 @@ void Profiles::Load()
     }
 
     std::string text;
-    bool readable = ReadProfilesFile(text);
+    bool tooLarge = false;
+    bool readable = ReadProfilesFile(text, &tooLarge);
     if (readable)
     {
         mDocument->Parse(text.data(), text.size());
@@ -134,8 +138,12 @@ void Profiles::Load()
         mRoot = mDocument->NewElement("Profiles");
         mDocument->InsertEndChild(mRoot);
         SelectProfile(kDefaultName);
-        // The damaged file may still hold the player's progress: keep it before any save can replace it.
+        // The damaged file may still hold the player's progress: keep it before any save can replace it. One
+        // too large is kept the same way, unread.
         mDamagedInPlace = true;
+        mUnreadableWhy = tooLarge
+                             ? L"is " + filelimits::LargerThan(filelimits::kProfilesBytes, L"a profiles file")
+                             : L"cannot be read";
         KeepDamagedFile();
         return;
     }
@@ -177,14 +185,16 @@ bool Profiles::KeepDamagedFile()
             continue;
         if (std::rename(base::ToNativePath(path).c_str(), base::ToNativePath(kept).c_str()) != 0)
             break;
-        Log(L"The profiles file '%s' cannot be read; it was kept as '%s' and a fresh profile is used.\n",
-            path, kept);
+        base::LogMessage(*base::MainLog::Instance(),
+                         L"The profiles file '%s' %s; it was kept as '%s' and a fresh profile is used.\n") %
+            path % mUnreadableWhy % kept;
         mDamagedInPlace = false;
         return true;
     }
     if (mSaidFailures.First(L"cannot be moved aside"))
-        Log(L"The profiles file '%s' cannot be read and cannot be moved aside; it is not saved over.\n",
-            path);
+        base::LogMessage(*base::MainLog::Instance(),
+                         L"The profiles file '%s' %s and cannot be moved aside; it is not saved over.\n") %
+            path % mUnreadableWhy;
     return false;
 }
 

@@ -72,6 +72,8 @@ private:
 
     // An unreadable file that could not be moved aside yet: Save must not write over it.
     bool mDamagedInPlace = false;
+    // What is wrong with that file, as its line says it ("cannot be read").
+    std::wstring mUnreadableWhy;
     // Why saves failed, said once each until a save works again (a full disk fails every save of a session).
     base::SaidOnce<> mSaidFailures;
 };

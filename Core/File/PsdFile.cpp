@@ -1,11 +1,12 @@
 #include "Core/File/PsdFile.h"
 
+#include "Core/Base/Log.h"
 #include "Core/Base/MemoryStream.h"
 #include "Core/Base/Paths.h"
 #include "Core/Base/Stream.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/File/FileContainer.h"
-#include "Core/File/ReadFile.h"
+#include "Core/File/FileLimits.h"
 #include "Core/Psd/Psd.h"
 
 #include <cstdio>
@@ -45,9 +46,14 @@ PsdFile::PsdFile(const std::wstring& path, FileContainer* parent) : ImageContain
     std::unique_ptr<base::Stream> stream(mParent->OpenStream(mPath));
     if (!stream)
         return;
-    // A size beyond any document (a damaged or foreign file) is refused before it is allocated.
+    // A size beyond any document (a damaged or foreign file) is refused before it is allocated; a damaged
+    // document leaves the container without layers, which their loads say, and one too large says why.
     const unsigned size = stream->Size();
-    if (size == 0 || size > kMaxWholeFileSize)
+    if (size > filelimits::kImageDocumentBytes)
+        base::LogMessage(*base::MainLog::Instance(),
+                         L"Image document '%s' refused: %s; it has no layers.\n") %
+            mPath % filelimits::LargerThan(filelimits::kImageDocumentBytes, L"an image document");
+    if (size == 0 || size > filelimits::kImageDocumentBytes)
         return;
     std::vector<char> bytes(size);
     if (stream->Read(bytes.data(), size) != size)

@@ -6,7 +6,9 @@ namespace file
 {
 class FileInfo;
 
-// Largest file read whole into memory; a bigger one is treated as damaged rather than allocated.
+// Largest file read whole into memory by a reader that names no bound of its own; a bigger one is treated as
+// damaged rather than allocated. The engine's and the game's readers pass their kind's bound from filelimits
+// (Core/File/FileLimits.h) or tdlimits.
 inline constexpr unsigned kMaxWholeFileSize = 1u << 30;
 
 // Every byte of the found file's stream into text; false when it cannot be opened, is larger than maxSize

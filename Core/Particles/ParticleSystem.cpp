@@ -3,6 +3,7 @@
 #include "Core/Base/Log.h"
 #include "Core/Base/Stream.h"
 #include "Core/Base/TextEncoding.h"
+#include "Core/File/FileLimits.h"
 #include "Core/File/FileManager.h"
 #include "Core/Particles/Lib/ParticleLib.h"
 #include "Core/Particles/ParticleEmitter.h"
@@ -45,7 +46,14 @@ void ParticleSystem::Load(const std::string& file, Render* render)
         damaged(L"it cannot be opened");
         return;
     }
+    // Judged by the size its folder or pack gives, before the whole file is allocated and read.
     const unsigned size = stream->Size();
+    if (size > filelimits::kParticleFileBytes)
+    {
+        damaged(
+            (L"it is " + filelimits::LargerThan(filelimits::kParticleFileBytes, L"a particle file")).c_str());
+        return;
+    }
     std::vector<unsigned char> bytes(std::size_t(size) + 1);
     if (stream->Read(bytes.data(), size) != size)
     {

@@ -6,6 +6,7 @@
 #include "Core/Base/Stream.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/File/Extensions.h"
+#include "Core/File/FileLimits.h"
 #include "Core/File/FileManager.h"
 #include "Core/Render/Image.h"
 #include "Core/Render/Render.h"
@@ -189,7 +190,14 @@ VNResultEnum BMFont::Parse(base::Stream* stream)
     mFontScale =
         base::Singletone<file::FileManager>::Exists() ? file::FileManager::Instance()->mFontScale : 1.0f;
     mProblem = L"its descriptor cannot be read";
+    // Judged by the size its folder or pack gives, before anything is allocated or read.
     const unsigned size = stream->Size();
+    if (size > filelimits::kFontDescriptorBytes)
+    {
+        mProblem = L"its descriptor is " +
+                   filelimits::LargerThan(filelimits::kFontDescriptorBytes, L"a font descriptor");
+        return VN_FAIL;
+    }
     std::unique_ptr<char[]> text(new char[static_cast<size_t>(size) + 1]);
     if (stream->Read(text.get(), size) != size)
         return VN_FAIL;

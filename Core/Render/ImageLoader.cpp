@@ -1,6 +1,7 @@
 #include "Core/Render/ImageLoader.h"
 
 #include "Core/Base/Stream.h"
+#include "Core/File/FileLimits.h"
 #include "Core/Render/HitMask.h"
 
 #include <climits>
@@ -188,6 +189,9 @@ ImageData* ImageLoader::Load(base::Stream* stream, const wchar_t* extension, con
     std::unique_ptr<ImageData> data;
     if (info && info->mRaw)
         data = std::make_unique<ImageDataRaw>(*info);
+    // The decoders hold the whole file: one larger than any picture is refused by its size, unread.
+    else if (stream && stream->Size() > filelimits::kPictureBytes)
+        return nullptr;
     else if (std::wcsncmp(extension, L".dds", 4) == 0)
         data = std::make_unique<ImageDataDDS>();
     else if (std::wcsncmp(extension, L".png", 4) == 0)

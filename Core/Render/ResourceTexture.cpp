@@ -5,6 +5,7 @@
 #include "Core/Base/Stream.h"
 #include "Core/Base/StreamCreator.h"
 #include "Core/File/Extensions.h"
+#include "Core/File/FileLimits.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Render/ImageLoader.h"
@@ -19,6 +20,9 @@ namespace resource
 {
 namespace
 {
+// The largest texture the renderer takes, with its mip levels and headers, fits a picture file's bound.
+static_assert(filelimits::kPictureBytes >= render::Render::kMaxTextureBytes / 3 * 4 + (1u << 20));
+
 // Whoever links textures can open image containers: the file layer learns how to make them before main runs.
 // (The maker is a plain pointer the file layer holds constant-initialised, so the order of static set-up is
 // moot.)
@@ -110,7 +114,12 @@ VNResultEnum ResourceTexture::DoLoad()
 
 VNResultEnum ResourceTexture::Refuse(base::Stream* found, std::wstring why)
 {
-    mRefusalSaid = !mRender->GetImageRefusals().Refuse(mRefusalKey, render::ImageRefusals::Of(found));
+    return Refuse(render::ImageRefusals::Of(found), std::move(why));
+}
+
+VNResultEnum ResourceTexture::Refuse(const render::ImageFound& found, std::wstring why)
+{
+    mRefusalSaid = !mRender->GetImageRefusals().Refuse(mRefusalKey, found);
     mRefusal = std::move(why);
     return VN_FAIL;
 }
@@ -185,6 +194,12 @@ VNResultEnum ResourceTexture::LoadImage()
     std::unique_ptr<base::Stream> stream(found->OpenStream());
     if (!stream)
         return Refuse(nullptr, L"the file cannot be opened");
+    // A file is judged by the size its folder or pack gives (a document's layer is pixels already in memory),
+    // and remembered by that size alone: taking its bytes for the refusals' memory would read what the bound
+    // is there to spare.
+    if (const unsigned size = stream->Size(); !mRaw && size > filelimits::kPictureBytes)
+        return Refuse(render::ImageFound{true, size, 0},
+                      L"the file is " + filelimits::LargerThan(filelimits::kPictureBytes, L"a picture"));
     // Refused before with the same bytes: refused again, without trying them (or saying it) again.
     render::ImageRefusals& refusals = mRender->GetImageRefusals();
     if (const render::ImageRefusals::Found* before = refusals.Find(mRefusalKey))

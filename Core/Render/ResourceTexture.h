@@ -21,6 +21,7 @@ class ImageContainer;
 namespace render
 {
 class Render;
+struct ImageFound;
 } // namespace render
 
 namespace resource
@@ -54,6 +55,7 @@ protected:
     // Refuses the load for why, with what was found (the stream's bytes; null: nothing); the renderer
     // remembers it, and a refusal it remembers finding the same is not said again.
     VNResultEnum Refuse(base::Stream* found, std::wstring why);
+    VNResultEnum Refuse(const render::ImageFound& found, std::wstring why);
     // What the texture is told when its decode, left for later, fails: the picture is refused as at its
     // load (found, read from stream), and said once.
     render::Texture::DecodeFailed RefusedByDecode(const file::FileInfo& found, base::Stream* stream) const;

@@ -1,6 +1,7 @@
 #include "Core/Sound/ResourceSound.h"
 
 #include "Core/Base/Stream.h"
+#include "Core/File/FileLimits.h"
 #include "Core/File/FileManager.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Sound/SoundSystem.h"
@@ -33,7 +34,13 @@ VNResultEnum ResourceSound::DoLoad()
         mLoadFault = L"cannot be opened";
         return VN_FAIL;
     }
+    // Judged by the size its folder or pack gives, before the whole sound is allocated and read.
     const unsigned size = stream->Size();
+    if (size > filelimits::kSoundBytes)
+    {
+        mLoadFault = L"is " + filelimits::LargerThan(filelimits::kSoundBytes, L"a sound");
+        return VN_FAIL;
+    }
     std::vector<unsigned char> bytes(std::size_t(size) + 1);
     if (stream->Read(bytes.data(), size) != size)
     {

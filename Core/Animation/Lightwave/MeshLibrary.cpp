@@ -5,6 +5,7 @@
 #include "Core/Base/Log.h"
 #include "Core/Base/Paths.h"
 #include "Core/Base/Stream.h"
+#include "Core/File/FileLimits.h"
 #include "Core/File/FileManager.h"
 #include "Core/Render/Image.h"
 #include "Core/Render/Render.h"
@@ -198,6 +199,11 @@ VNResultEnum MeshLibrary::DoLoad()
     std::unique_ptr<base::Stream> stream(info->OpenStream());
     if (!stream)
         return Refuse(mName, L"cannot open");
+    // Its counts are checked against the bytes left, so what it allocates grows with the file: judged by the
+    // size its folder or pack gives before anything is read.
+    if (stream->Size() > filelimits::kMeshLibraryBytes)
+        return Refuse(mName,
+                      filelimits::LargerThan(filelimits::kMeshLibraryBytes, L"a mesh library").c_str());
     VNResultEnum result = Read(*stream);
     if (result == VN_OK)
         result = ResolveTextures(base::GetDirectoryWithoutDrive(mName) + L"images/");

@@ -1,5 +1,7 @@
 #include "Core/Render/Shaders/Shader.h"
 
+#include "Core/Base/Log.h"
+#include "Core/File/FileLimits.h"
 #include "Core/File/ReadFile.h"
 #include "Core/Render/Image.h"
 #include "Core/Render/Shaders/ShaderImpl.h"
@@ -36,8 +38,22 @@ VNResultEnum Shader::DoLoad()
 {
     if (!mRender)
         return VN_FAIL;
-    const std::string pixel = base::ReadTextFile(mName + L"PS.hlsl");
-    const std::string vertex = base::ReadTextFile(mName + L"VS.hlsl");
+    std::string sources[2];
+    const wchar_t* const stages[2] = {L"PS.hlsl", L"VS.hlsl"};
+    for (int i = 0; i < 2; ++i)
+    {
+        bool tooLarge = false;
+        sources[i] = base::ReadTextFileAtMost(mName + stages[i], filelimits::kShaderSourceBytes, &tooLarge);
+        if (tooLarge)
+        {
+            base::LogMessage(*base::MainLog::Instance(), L"Shader '%s' cannot be loaded: %s.\n") %
+                (mName + stages[i]) %
+                filelimits::LargerThan(filelimits::kShaderSourceBytes, L"a shader source");
+            return VN_FAIL;
+        }
+    }
+    const std::string& pixel = sources[0];
+    const std::string& vertex = sources[1];
     ShaderImpl* impl = nullptr;
     if (const VNResultEnum r = mRender->CreateShader(vertex, pixel, &impl); r != VN_OK)
         return r;

@@ -1,13 +1,19 @@
 #include "Core/Animation/AnimData.h"
 #include "Core/Animation/Lightwave/MeshLibrary.h"
 #include "Core/Base/MemoryStream.h"
+#include "Core/Base/TextEncoding.h"
+#include "Core/File/FileLimits.h"
 #include "Core/Render/Image.h"
 #include "Core/Render/RecordingRender.h"
 #include "Core/Resource/ResourceManager.h"
 
 #include "Core/Animation/AnimTestUtil.h"
+#include "Support/BytesRead.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using lightwave::MeshLibrary;
 using lightwave::MeshSource;
@@ -250,3 +256,44 @@ TEST(MeshLibrary, AnimationRecordsFindTheirMeshes)
     }
     EXPECT_EQ(manager->GetMap<MeshLibrary>().size(), 0u);
 }
+
+namespace
+{
+// Their counts are checked against the bytes left, so what they take grows with the file: an animation or a
+// mesh library larger than its bound is refused by the size its folder gives, unread, with its line.
+TEST(MeshLibrary, AnimationsAndLibrariesOverTheirBoundAreRefusedUnread)
+{
+    ASSERT_GE(testsupport::BytesRead(), 0) << "no /proc/self/io";
+    test::ScratchRoot root;
+    auto* manager = resource::ResourceManager::Instance();
+    struct Case
+    {
+        const char* path;
+        std::string bytes; // a good file, then zeros that take no room on the disk
+        std::uintmax_t bound;
+        std::function<VNResultEnum(const std::wstring&)> load;
+        const wchar_t* line;
+    };
+    const Case cases[] = {
+        {"td/anim/big.anim", animation::WriteAnimData("big", 0, 1, {test::FadeRecord(test::Constant(0))}),
+         filelimits::kAnimationBytes,
+         [manager](const std::wstring& path) { return manager->Get<animation::AnimData>(path)->Load(); },
+         L"Animation 'td/anim/big.anim' refused: larger than the 16 MB an animation may have\n"},
+        {"td/anim/big.lib", lightwave::WriteMeshLibrary(Sources()), filelimits::kMeshLibraryBytes,
+         [manager](const std::wstring& path) { return manager->Get<MeshLibrary>(path)->Load(); },
+         L"Mesh library 'td/anim/big.lib' refused: larger than the 64 MB a mesh library may have\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        root.Write(c.path, c.bytes);
+        std::filesystem::resize_file(root.Dir() / c.path, c.bound + 1);
+        basetest::LogCapture::Reset();
+        const long long before = testsupport::BytesRead();
+        EXPECT_EQ(c.load(base::ToWide(c.path, base::kEncodingUtf8)), VN_FAIL);
+        EXPECT_LT(testsupport::BytesRead() - before, static_cast<long long>(c.bound)) << "the file was read";
+        EXPECT_EQ(basetest::LogCapture::CountLines(c.line), 1)
+            << base::ToNarrow(basetest::LogCapture::Text(), base::kEncodingUtf8);
+    }
+}
+} // namespace

@@ -2,14 +2,17 @@
 
 #include "Core/Base/Stream.h"
 #include "Core/Base/StreamCreator.h"
+#include "Core/File/FileLimits.h"
 #include "Core/File/PackBuilder.h"
 #include "FileTestUtil.h"
+#include "Support/BytesRead.h"
 
 #include <memory>
 
 namespace
 {
 using namespace filetest;
+using testsupport::BytesRead;
 
 class ArchiverTest : public DataRootTest
 {
@@ -122,5 +125,43 @@ TEST_F(ArchiverTest, ADamagedPackSaysWhyAndAWholeOneNothing)
     }
     file::Archiver unopenable(L"td/", L"gone.dat", file::FileManager::Instance());
     EXPECT_EQ(unopenable.GetProblem(), L"it cannot be opened");
+}
+
+// A pack may be gigabytes, but its index is read into memory: an index larger than its bound (by its counts,
+// read before its entries) is refused before the entries are read, and the pack serves nothing.
+TEST_F(ArchiverTest, AnIndexOverItsBoundIsRefusedBeforeItsEntriesAreRead)
+{
+    ASSERT_GE(BytesRead(), 0) << "no /proc/self/io";
+    const auto u32 = [](std::uint32_t v)
+    {
+        std::string bytes;
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<char>(v >> (8 * i)));
+        return bytes;
+    };
+    const std::string header = u32(6) + "vnpack";
+    struct Case
+    {
+        const char* what;
+        std::string head; // the rest of the file reads as zeros: empty names of empty entries
+        std::uintmax_t size;
+    };
+    const Case cases[] = {
+        // 68 MB of the smallest entries, each valid on its own.
+        {"four million entries", header + u32(4000000), 80ull << 20},
+        {"a name of 40 million characters", header + u32(1) + u32(40000000), 96ull << 20},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteBytes("large.dat", c.head);
+        fs::resize_file("large.dat", c.size);
+        const long long before = BytesRead();
+        file::Archiver large(L"td/", L"large.dat", file::FileManager::Instance());
+        EXPECT_LT(BytesRead() - before, static_cast<long long>(filelimits::kPackIndexBytes))
+            << "the index was read";
+        EXPECT_EQ(large.GetProblem(), L"its index is larger than the 64 MB a pack's index may have");
+        EXPECT_TRUE(large.GetIndex().empty());
+    }
 }
 } // namespace

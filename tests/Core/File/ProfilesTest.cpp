@@ -2,8 +2,10 @@
 
 #include "Core/Base/Log.h"
 #include "Core/File/AtomicFile.h"
+#include "Core/File/FileLimits.h"
 #include "Core/File/UserDataFileContainer.h"
 #include "FileTestUtil.h"
+#include "Support/BytesRead.h"
 #include "Support/LogCapture.h"
 
 #include <tinyxml2.h>
@@ -86,6 +88,42 @@ TEST_F(ProfilesTest, UnreadableFilesAreKeptAsideAndReplacedByTheDefault)
         file::Profiles::mNoSaveAtExit = false;
         EXPECT_NE(ReadProfiles().find("Player01234567890123456789"), std::string::npos);
         EXPECT_EQ(ReadBytes(aside), text);
+    }
+}
+
+// A file larger than any players' progress is refused by its size, unread, as a damaged one is: it is kept
+// aside whole under another name, never written over, and a fresh profile is used.
+TEST_F(ProfilesTest, AFileOverItsBoundIsKeptAsideUnread)
+{
+    ASSERT_GE(testsupport::BytesRead(), 0) << "no /proc/self/io";
+    const std::uintmax_t bound = filelimits::kProfilesBytes;
+    int kept = 0;
+    for (const std::uintmax_t size : {bound + 1, std::uintmax_t{5} << 30})
+    {
+        SCOPED_TRACE(size);
+        file::Profiles::mCorrupt = false;
+        WriteProfiles(kAnnaBen);
+        fs::resize_file(mUser / "profiles.xml", size);
+        LogCapture::Reset();
+        const long long before = testsupport::BytesRead();
+        auto store = LoadStore();
+        EXPECT_LT(testsupport::BytesRead() - before, static_cast<long long>(bound)) << "the file was read";
+        EXPECT_TRUE(file::Profiles::mCorrupt);
+        EXPECT_EQ(store->GetNames(), std::vector<std::wstring>{kDefault});
+        ++kept;
+        const std::string aside = kept == 1 ? "profiles.xml.bad" : "profiles.xml.bad" + std::to_string(kept);
+        EXPECT_EQ(fs::file_size(mUser / aside), size) << "kept whole";
+        EXPECT_EQ(
+            LogCapture::CountLines(L"profiles.xml' is larger than the 64 MB a profiles file may have; it "
+                                   L"was kept as '"),
+            1)
+            << std::string(LogCapture::Text().begin(), LogCapture::Text().end());
+        EXPECT_EQ(store->Save(), 0);
+        file::Profiles::mNoSaveAtExit = true; // no second save at destruction
+        store.reset();
+        file::Profiles::mNoSaveAtExit = false;
+        EXPECT_NE(ReadProfiles().find("Player01234567890123456789"), std::string::npos);
+        EXPECT_EQ(fs::file_size(mUser / aside), size);
     }
 }
 

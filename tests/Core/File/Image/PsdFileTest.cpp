@@ -1,10 +1,13 @@
 #include "Core/File/PsdFile.h"
 #include "Core/Base/Stream.h"
 #include "Core/File/Extensions.h"
+#include "Core/File/FileLimits.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/FileTestUtil.h"
 #include "Core/File/ReadFile.h"
 #include "Core/Psd/Psd.h"
+#include "Support/BytesRead.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -177,3 +180,35 @@ TEST_F(PsdFileOnDisk, LoadsThroughTheFileLayerOrStaysEmpty)
         EXPECT_EQ(c->GetImageCount(), 0u);
     }
 }
+
+namespace
+{
+// A document larger than any the game draws is refused by the size its folder gives, unread (past 4 GB too,
+// whose 32-bit size reads as the largest), and its line says so: the container has no layers.
+TEST_F(PsdFileOnDisk, ADocumentOverItsBoundIsRefusedUnreadWithItsLine)
+{
+    ASSERT_GE(testsupport::BytesRead(), 0) << "no /proc/self/io";
+    const std::string real = filetest::ReadBytes(std::string(CORV_TESTDATA_DIR) + "/psd/hidden-layer.psd");
+    ASSERT_FALSE(real.empty());
+    file::RegisterImageContainers();
+    const std::uintmax_t bound = filelimits::kImageDocumentBytes;
+    for (const std::uintmax_t size : {bound + 1, std::uintmax_t{5} << 30})
+    {
+        SCOPED_TRACE(size);
+        filetest::WriteBytes("td/layouts/over.psd", real);
+        std::filesystem::resize_file("td/layouts/over.psd", size);
+        basetest::LogCapture::Reset();
+        const long long before = testsupport::BytesRead();
+        std::unique_ptr<file::ImageContainer> c(
+            file::FileManager::Instance()->OpenImageContainer(L"td/layouts/over"));
+        EXPECT_LT(testsupport::BytesRead() - before, static_cast<long long>(bound)) << "the file was read";
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->GetImageCount(), 0u);
+        EXPECT_EQ(
+            basetest::LogCapture::CountLines(L"Image document 'td/layouts/over.psd' refused: larger than the "
+                                             L"512 MB an image document may have; it has no layers.\n"),
+            1)
+            << std::string(basetest::LogCapture::Text().begin(), basetest::LogCapture::Text().end());
+    }
+}
+} // namespace

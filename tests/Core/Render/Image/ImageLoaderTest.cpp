@@ -1,4 +1,5 @@
 #include "Core/Base/MemoryStream.h"
+#include "Core/File/FileLimits.h"
 #include "Core/Render/HitMask.h"
 #include "Core/Render/ImageLoader.h"
 #include "Core/Render/Image/ImageTestUtil.h"
@@ -807,3 +808,65 @@ TEST(ImageLoader, HeaderGivesTheDecodersSizeWithoutDecoding)
         EXPECT_EQ(data->GetCompression(), c.compression);
     }
 }
+
+namespace
+{
+// A file of the given size: its first bytes given, zeros after; it counts what is read of it.
+class SizedFile : public base::Stream
+{
+public:
+    SizedFile(std::vector<uint8_t> head, unsigned size) : mHead(std::move(head)), mSize(size) {}
+    unsigned Size() const override { return mSize; }
+    unsigned Read(void* buffer, unsigned length) override
+    {
+        const unsigned n = std::min(length, mSize - mPosition);
+        auto* out = static_cast<uint8_t*>(buffer);
+        const unsigned fromHead =
+            mPosition < mHead.size() ? std::min(n, static_cast<unsigned>(mHead.size()) - mPosition) : 0;
+        std::copy_n(mHead.begin() + mPosition, fromHead, out);
+        std::fill_n(out + fromHead, n - fromHead, uint8_t{0});
+        mPosition += n;
+        read += n;
+        return n;
+    }
+    unsigned Write(const void*, unsigned) override { return 0; }
+    unsigned Seek(int offset, int origin) override
+    {
+        mPosition = base::ClampSeekPosition(mPosition, mSize, offset, origin);
+        return mPosition;
+    }
+
+    unsigned long long read = 0;
+
+private:
+    std::vector<uint8_t> mHead;
+    unsigned mSize;
+    unsigned mPosition = 0;
+};
+
+// The decoders hold the whole file: one larger than any picture the renderer takes is refused by its size,
+// before a byte of it is read, whatever its kind.
+TEST(ImageLoader, AFileOverThePictureBoundIsRefusedUnread)
+{
+    const unsigned size = filelimits::kPictureBytes + 1;
+    struct Case
+    {
+        const wchar_t* ext;
+        std::vector<uint8_t> head; // a whole picture of its kind
+    };
+    const Case cases[] = {
+        {L".png", render::test::MakeBlankPNG(2, 2)},
+        {L".dds", MakeDDS(1, 1, 1, "", Bytes({0xFF000000}))},
+        {L".bmp", MakeBMP(1, 1, {0xFF000000})},
+        {L".tga", MakeTGA(1, 1, {0xFF000000}, true)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<char>(c.ext[1]));
+        SizedFile file(c.head, size);
+        std::unique_ptr<ImageData> data(ImageLoader::Instance()->Load(&file, c.ext, nullptr));
+        EXPECT_EQ(data, nullptr);
+        EXPECT_EQ(file.read, 0u);
+    }
+}
+} // namespace
