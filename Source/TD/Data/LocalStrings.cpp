@@ -6,6 +6,7 @@
 #include "Core/Base/TextEncoding.h"
 #include "Core/File/FileHandle.h"
 #include "Core/File/FileManager.h"
+#include "Source/TD/Data/TDLimits.h"
 #include "Source/TD/Data/TDUtil.h"
 
 #include <memory>
@@ -50,13 +51,22 @@ std::wstring foreignEncoding(const std::wstring& path)
 void LocalStrings::load(const std::wstring& path)
 {
     const std::size_t before = mStrings.size();
+    // Its size is judged first: the first bytes of a file too large tell nothing of its encoding.
+    bool tooLarge = false;
+    const std::string text =
+        readGameTextFile(path, true, tdlimits::kStringsBytes, L"a strings sheet", nullptr, &tooLarge);
+    if (tooLarge)
+    {
+        mSheetEmpty = mStrings.empty();
+        return;
+    }
     if (const std::wstring encoding = foreignEncoding(path); !encoding.empty())
     {
         logDataProblem(path, L"written in " + encoding + L", not in UTF-8; every text reads ???");
         mSheetEmpty = mStrings.empty();
         return;
     }
-    parse(readGameTextFile(path, true), path);
+    parse(text, path);
     const bool exists = file::FileManager::Instance()->Exists(path);
     mSheetEmpty = mStrings.empty();
     if (mStrings.size() == before && exists)

@@ -4,6 +4,7 @@
 #include "Core/Base/StringUtils.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/Sound/SoundSystem.h"
+#include "Source/TD/Data/TDLimits.h"
 #include "Source/TD/Data/TDProfile.h"
 #include "Source/TD/Data/TDUtil.h"
 #include "Core/File/FileManager.h"
@@ -33,7 +34,8 @@ void SoundTags::Clear()
 bool SoundTags::Load(const std::wstring& path)
 {
     Clear();
-    forEachSheetLine(readGameTextFile(path, true),
+    bool tooLarge = false;
+    forEachSheetLine(readGameTextFile(path, true, tdlimits::kSheetBytes, L"a sheet", nullptr, &tooLarge),
                      [&](int lineNumber, const std::string& line)
                      {
                          base::StringTokenizer<std::string> fields(line, ';', false);
@@ -67,8 +69,9 @@ bool SoundTags::Load(const std::wstring& path)
                          }
                          mEntries.push_back(entry);
                      });
-    // Every effect of the game would be silent without a word; a missing sheet has had its line already.
-    if (mEntries.empty() && file::FileManager::Instance()->Exists(path))
+    // Every effect of the game would be silent without a word; a missing sheet, or one too large, has had its
+    // line already.
+    if (mEntries.empty() && !tooLarge && file::FileManager::Instance()->Exists(path))
         logDataProblem(path, L"holds no sounds; the game is silent");
     return true;
 }

@@ -348,9 +348,11 @@ void parseCsvSheet(const std::string& text, tinyxml2::XMLElement* section, const
 void readCsvSheet(const std::string& path, tinyxml2::XMLElement* section, base::SaidOnce<>* said)
 {
     const std::wstring widePath = base::ToWide(path, base::kEncodingUtf8);
-    const std::string text = readGameTextFile(widePath, true, said);
-    // A missing sheet has had its line already.
-    if (text.empty() && !file::FileManager::Instance()->Exists(widePath))
+    bool tooLarge = false;
+    const std::string text =
+        readGameTextFile(widePath, true, tdlimits::kSheetBytes, L"a sheet", said, &tooLarge);
+    // A missing sheet, or one too large, has had its line already.
+    if (tooLarge || (text.empty() && !file::FileManager::Instance()->Exists(widePath)))
         return;
     parseCsvSheet(text, section, widePath, said);
 }

@@ -3,13 +3,14 @@
 #include "Core/Base/StringTokenizer.h"
 #include "Core/Base/StringUtils.h"
 #include "Core/Base/TextEncoding.h"
+#include "Source/TD/Data/TDLimits.h"
 #include "Source/TD/Data/TDUtil.h"
 
 #include <vector>
 
 void TDEpisodeTable::load(const std::wstring& path, base::SaidOnce<>* said)
 {
-    parse(readGameTextFile(path, true, said), path, said);
+    parse(readGameTextFile(path, true, tdlimits::kSheetBytes, L"a sheet", said), path, said);
 }
 
 void TDEpisodeTable::parse(const std::string& text, const std::wstring& path, base::SaidOnce<>* said)

@@ -2,11 +2,11 @@
 
 #include <cstddef>
 
-// The largest (and smallest) values the game accepts from its data: the sizes of a level, and every price,
-// reward and count read from the sheets, the levels, their build spots, the upgrades and the unlocks. Each
-// is many times what the game is balanced for, and small enough that sums over a level cannot overflow. A
-// value outside is damaged data: its reader says so and uses the nearest value within. One table, so that
-// the readers and the screens that show the values agree.
+// The largest (and smallest) values the game accepts from its data: the sizes of its files and of a level,
+// and every price, reward and count read from the sheets, the levels, their build spots, the upgrades and the
+// unlocks. Each is many times what the game is balanced for, and small enough that sums over a level cannot
+// overflow. A value outside is damaged data: its reader says so and uses the nearest value within. One
+// table, so that the readers and the screens that show the values agree.
 namespace tdlimits
 {
 // A level file, and the most route points, links, build spots, waves, wave entries and lanes it may have.
@@ -53,4 +53,27 @@ inline constexpr double kCooldownBonusMost = 100.0;
 // A global step's extra lives (whole lives, not a percentage); its kill-reward and budget bonuses are tower
 // bonuses' percentages.
 inline constexpr double kExtraLives = 1000.0;
+
+// The most bytes each of the game's other files may have, judged by the size its folder or pack gives
+// before a byte is read; a larger file is refused as a damaged one of its kind is, with a line that says so.
+// The engine's kinds (fonts, pictures, sounds, ...) are in filelimits (Core/File/FileLimits.h). Each is a
+// whole number of MB, as the refusing lines say it.
+// A sheet (towers, units, ammo, setup, spells, sounds, unlocks): 50,000 rows of 300 bytes; the game's have
+// a few hundred.
+inline constexpr std::size_t kSheetBytes = 16u << 20;
+// The strings sheet: every text of the game in one language, a few thousand texts of up to a few KB.
+inline constexpr std::size_t kStringsBytes = 16u << 20;
+// upgrades.xml and tutorial.xml: tens of upgrades of a few steps, and tens of tutorial steps, a few KB each.
+inline constexpr std::size_t kUpgradesBytes = 4u << 20;
+inline constexpr std::size_t kTutorialBytes = 4u << 20;
+// The list of splash logos (logo/logo.ini): a line naming a few pictures.
+inline constexpr std::size_t kLogoListBytes = 1u << 20;
+// A level's route cache holds at most a record for each route link, each with a value and a lane for each of
+// the level's lanes, each lane of at most kRouteCacheLaneSamples samples: the game cuts a lane into 20
+// pieces, 21 samples, so a cache cut three times finer still fits. Its format (TDPathCache.h): a 4-byte
+// count, then a record of 12 bytes, 8 a value, 8 a lane and 20 a sample, 40.5 MB at most.
+inline constexpr std::size_t kRouteCacheLaneSamples = 64;
+inline constexpr std::size_t kRouteCacheBytes = 48u << 20;
+static_assert(kRouteCacheBytes >=
+              4 + std::size_t{kRouteLinks} * (12 + kLanes * 8 + kLanes * (8 + kRouteCacheLaneSamples * 20)));
 } // namespace tdlimits

@@ -4,6 +4,7 @@
 #include "Core/Base/StringUtils.h"
 #include "Core/Base/TextEncoding.h"
 #include "Source/TD/Data/TDLevelCursor.h"
+#include "Source/TD/Data/TDLimits.h"
 #include "Source/TD/Data/TDProfile.h"
 #include "Source/TD/Data/TDUtil.h"
 
@@ -11,7 +12,7 @@
 
 TDUnlocks::TDUnlocks(const TDLevelCursor& cursor, const std::wstring& path) : mCursor(cursor)
 {
-    parse(readGameTextFile(path, true), path);
+    parse(readGameTextFile(path, true, tdlimits::kSheetBytes, L"a sheet"), path);
 }
 
 void TDUnlocks::parse(const std::string& text, const std::wstring& path)

@@ -101,8 +101,10 @@ TDUpgradeList::TDUpgradeList() = default;
 
 TDUpgradeList::TDUpgradeList(const std::wstring& path)
 {
-    const std::string text = readGameTextFile(path, true);
-    if (text.empty() && file::FileManager::Instance()->Exists(path))
+    bool tooLarge = false;
+    const std::string text =
+        readGameTextFile(path, true, tdlimits::kUpgradesBytes, L"an upgrades file", nullptr, &tooLarge);
+    if (text.empty() && !tooLarge && file::FileManager::Instance()->Exists(path))
         logDataProblem(path, L"empty; no upgrades are offered");
     parse(text, path);
 }

@@ -5,6 +5,7 @@
 #include "Core/Base/Log.h"
 #include "Core/Base/MathUtil.h"
 #include "Core/Base/TextFormat.h"
+#include "Core/File/FileLimits.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ReadFile.h"
 
@@ -191,10 +192,16 @@ void logDataProblemAt(const std::wstring& file, int line, const std::wstring& wh
     sayProblem(base::Format(L"Data file '%s': line %d: %s.\n") % file % line % what, said);
 }
 
-std::string readGameTextFile(const std::wstring& path, bool required, base::SaidOnce<>* said)
+std::string readGameTextFile(const std::wstring& path, bool required, std::size_t maxBytes,
+                             const wchar_t* kind, base::SaidOnce<>* said, bool* tooLarge)
 {
-    std::string text = base::ReadTextFile(path);
-    if (text.empty() && required && !file::FileManager::Instance()->Exists(path))
+    bool refused = false;
+    std::string text = base::ReadTextFileAtMost(path, static_cast<unsigned>(maxBytes), &refused);
+    if (tooLarge)
+        *tooLarge = refused;
+    if (refused)
+        logDataProblem(path, filelimits::LargerThan(maxBytes, kind) + L"; it is not read", said);
+    else if (text.empty() && required && !file::FileManager::Instance()->Exists(path))
         logDataProblem(path, L"missing", said);
     return text;
 }

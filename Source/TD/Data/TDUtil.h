@@ -3,6 +3,7 @@
 #include "Core/Base/MathTypes.h"
 #include "Core/Base/SaidOnce.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -83,8 +84,11 @@ private:
 
 // The whole text file through the file manager (from the pack when its prefix is mounted, else loose), with
 // a leading UTF-8 byte-order mark dropped. A missing file reads as an empty text; when required is set that
-// is logged as a data problem.
-std::string readGameTextFile(const std::wstring& path, bool required, base::SaidOnce<>* said = nullptr);
+// is logged as a data problem. A file larger than maxBytes (its kind's bound in tdlimits; kind names it, "a
+// sheet") is refused by the size its folder or pack gives, unread: it reads as an empty text, that is
+// logged, and *tooLarge (when given) tells, so that the caller says nothing more of its emptiness.
+std::string readGameTextFile(const std::wstring& path, bool required, std::size_t maxBytes,
+                             const wchar_t* kind, base::SaidOnce<>* said = nullptr, bool* tooLarge = nullptr);
 
 // Walks the lines of a headerless sheet (episodes, unlocks, sounds): each line, split at line feeds, loses
 // its spaces and a carriage return left by CR LF ends; blank lines are passed over. The callback gets the

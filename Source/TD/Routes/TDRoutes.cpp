@@ -3,7 +3,8 @@
 #include "Core/Base/FileStream.h"
 #include "Core/Base/Log.h"
 #include "Core/Base/TextFormat.h"
-#include "Core/File/ReadFile.h"
+#include "Core/File/FileLimits.h"
+#include "Source/TD/Data/TDLimits.h"
 #include "Source/TD/Data/TDUtil.h"
 #include "Source/TD/Data/TDXmlNumbers.h"
 #include "Source/TD/Routes/DijkstraPathFinder.h"
@@ -317,11 +318,12 @@ VNResultEnum TDRoutes::loadPathCache(const std::wstring& name)
     base::FileStream file;
     if (file.Open(name, base::FileStream::ModeRead, base::FileStream::OpenExisting) != VN_OK)
         return VN_FAIL;
+    // Judged by its size before a byte is read: a level at its limits needs far less.
     const unsigned size = file.Size();
     std::wstring error;
     std::vector<unsigned char> bytes;
-    if (size > file::kMaxWholeFileSize)
-        error = L"larger than any level's lanes";
+    if (size > tdlimits::kRouteCacheBytes)
+        error = filelimits::LargerThan(tdlimits::kRouteCacheBytes, L"a route cache");
     else
     {
         bytes.resize(size);

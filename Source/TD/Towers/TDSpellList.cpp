@@ -6,6 +6,7 @@
 #include "Core/File/FileManager.h"
 #include "Core/Render/Image.h"
 #include "Framework/GameApplication.h"
+#include "Source/TD/Data/TDLimits.h"
 #include "Source/TD/Data/TDProtoTable.h"
 #include "Source/TD/Data/TDUtil.h"
 
@@ -56,7 +57,7 @@ TDSpellProto::~TDSpellProto()
 
 TDSpellList::TDSpellList(const std::wstring& path)
 {
-    parse(readGameTextFile(path, true), true, path);
+    parse(readGameTextFile(path, true, tdlimits::kSheetBytes, L"a sheet"), true, path);
 }
 
 TDSpellList::~TDSpellList()

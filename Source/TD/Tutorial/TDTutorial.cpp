@@ -8,6 +8,7 @@
 #include "Core/Layer/TextLayer.h"
 #include "Source/TD/Data/LocalStrings.h"
 #include "Source/TD/Data/TDEconomy.h"
+#include "Source/TD/Data/TDLimits.h"
 #include "Source/TD/Data/TDUtil.h"
 #include "Source/TD/Data/TDXmlNumbers.h"
 #include "Source/TD/Game.h"
@@ -65,8 +66,10 @@ TDTutorial::TDTutorial()
     mPictureContainer = std::make_unique<layer::Layer>();
     mTextContainer = std::make_unique<layer::Layer>();
     // Without its script a new player gets no guidance: worth a line, whether the file is missing or empty.
-    const std::string script = readGameTextFile(kScript, true);
-    if (script.empty() && file::FileManager::Instance()->Exists(kScript))
+    bool tooLarge = false;
+    const std::string script =
+        readGameTextFile(kScript, true, tdlimits::kTutorialBytes, L"a tutorial script", nullptr, &tooLarge);
+    if (script.empty() && !tooLarge && file::FileManager::Instance()->Exists(kScript))
         logDataProblem(kScript, L"empty; the tutorial has no steps");
     loadScript(script, kScript);
     rearm();

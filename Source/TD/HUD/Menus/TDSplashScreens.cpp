@@ -2,9 +2,10 @@
 
 #include "Core/Base/Containers.h"
 #include "Core/Base/TextEncoding.h"
-#include "Core/File/ReadFile.h"
 #include "Framework/GameApplication.h"
 #include "Source/TD/Data/SoundTags.h"
+#include "Source/TD/Data/TDLimits.h"
+#include "Source/TD/Data/TDUtil.h"
 #include "Source/TD/Game.h"
 #include "Source/TD/HUD/HUD.h"
 #include "Source/TD/HUD/Menus/TDSplashLogo.h"
@@ -60,7 +61,9 @@ std::vector<std::wstring> TDSplashScreens::parseList(const std::string& text)
 TDSplashScreens::TDSplashScreens()
 {
     framework::GameApplication* app = framework::GetGameApplication();
-    for (const std::wstring& name : parseList(base::ReadTextFile(L"logo/logo.ini")))
+    // Without the list (missing, or too large and said) no logo shows.
+    for (const std::wstring& name :
+         parseList(readGameTextFile(L"logo/logo.ini", false, tdlimits::kLogoListBytes, L"a logo list")))
     {
         render::Image* image = app && !name.empty() ? app->LoadTexture(L"logo/" + name, nullptr) : nullptr;
         mLogos.push_back(new TDSplashLogo(image));

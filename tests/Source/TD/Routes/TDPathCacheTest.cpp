@@ -1,10 +1,12 @@
 #include "Core/File/PackBuilder.h"
+#include "Source/TD/Data/TDLimits.h"
 #include "Source/TD/Routes/TDPathCache.h"
 #include "Source/TD/Routes/TDRoutes.h"
 
 #include "Core/File/FileTestUtil.h"
 #include "Source/TD/Routes/PathCacheWriter.h"
 #include "Source/TD/Routes/RoutesTestUtil.h"
+#include "Support/BytesRead.h"
 
 #include <gtest/gtest.h>
 
@@ -237,6 +239,33 @@ TEST_F(TDPathCacheTest, DamagedCacheFallsBackToComputing)
         again.preparePaths(kCacheName, kWaves);
         EXPECT_TRUE(sameAsComputed(again)) << folder;
         EXPECT_EQ(LogCapture::has(L"shorter than its record count"), !folder) << folder;
+    }
+}
+
+// A cache larger than a level at its limits can need is refused by its size before a byte is read (past 4 GB
+// too, whose 32-bit size reads as the largest), as a damaged one is: said, and the lanes computed.
+TEST_F(TDPathCacheTest, ACacheOverItsBoundIsRefusedUnreadAndComputed)
+{
+    ASSERT_GE(testsupport::BytesRead(), 0) << "no /proc/self/io";
+    const std::uintmax_t bound = tdlimits::kRouteCacheBytes;
+    for (const std::uintmax_t size : {bound + 1, std::uintmax_t{5} << 30})
+    {
+        SCOPED_TRACE(size);
+        // A good cache, then zeros that take no room on the disk.
+        filetest::WriteBytes(kCachePath, goodCache());
+        std::filesystem::resize_file(kCachePath, size);
+        LogCapture::text().clear();
+        TDRoutes again;
+        routestest::loadLevel(again, routestest::kForkLevel);
+        const long long before = testsupport::BytesRead();
+        again.preparePaths(kCacheName, kWaves);
+        EXPECT_LT(testsupport::BytesRead() - before, static_cast<long long>(bound)) << "the file was read";
+        EXPECT_TRUE(sameAsComputed(again));
+        EXPECT_EQ(tdtest::LogCapture::CountLines(
+                      L"Route cache 'td/levels_normal/level_01_02.cache' refused: larger "
+                      L"than the 48 MB a route cache may have; the lanes are computed"),
+                  1)
+            << std::string(LogCapture::text().begin(), LogCapture::text().end());
     }
 }
 
