@@ -4,10 +4,12 @@
 // select, and nothing is stored or paid. A damage that shows elsewhere (the episodes on offer, a text) is
 // checked where the player meets it.
 #include "Core/Base/TextEncoding.h"
+#include "Core/File/FileLimits.h"
 #include "Core/Render/Image/ImageTestUtil.h"
 #include "Core/Widget/FrameManager.h"
 #include "Source/TD/Data/TDEconomy.h"
 #include "Source/TD/Data/LocalStrings.h"
+#include "Source/TD/Data/TDLimits.h"
 #include "Source/TD/Data/TDProtoTable.h"
 #include "Source/TD/Data/TDUnitProto.h"
 #include "Source/TD/Data/TDUpgradeList.h"
@@ -30,6 +32,7 @@
 #include "Source/TD/TDTestUtil.h"
 #include "Source/TD/Tutorial/TDTutorial.h"
 #include "Source/TD/Units/TDWaves.h"
+#include "Support/BytesRead.h"
 
 #include <gtest/gtest.h>
 
@@ -757,6 +760,7 @@ TEST(TDDamagedFonts, AFontThatCannotDrawRefusesTheStart)
 {
     const fs::path& root = tdtest::demoDataRoot();
     ASSERT_FALSE(root.empty());
+    ASSERT_GE(testsupport::BytesRead(), 0) << "no /proc/self/io";
     struct Case
     {
         const char* name;
@@ -764,7 +768,10 @@ TEST(TDDamagedFonts, AFontThatCannotDrawRefusesTheStart)
         std::function<std::optional<std::string>(const std::string&)> edit;
         const char* font; // the descriptor refused
         const wchar_t* why;
+        // Not 0: the file is made this large (sparse) in place of the edit, and must be refused unread.
+        std::uintmax_t size = 0;
     };
+    const std::uintmax_t bound = filelimits::kFontDescriptorBytes;
     const Case cases[] = {
         {"a font without glyphs", "td/data/fonts/main_32_1.fnt",
          [](const std::string& text)
@@ -779,6 +786,13 @@ TEST(TDDamagedFonts, AFontThatCannotDrawRefusesTheStart)
         {"a font descriptor cut short", "td/data/fonts/main_80.fnt",
          [](const std::string& text) { return std::optional<std::string>(text.substr(0, text.size() / 2)); },
          "td/data/fonts/main_80.fnt", L"its descriptor is damaged"},
+        // Read whole before its size was looked at, it held the start for half a minute and as much memory,
+        // or failed the allocation and took the game down; past 4 GB its size was cut to 32 bits.
+        {"a font descriptor a byte over its bound", "td/data/fonts/main_32_1.fnt", nullptr,
+         "td/data/fonts/main_32_1.fnt", L"its descriptor is larger than the 16 MB a font descriptor may have",
+         bound + 1},
+        {"a font descriptor of 5 GB", "td/data/fonts/main_32_1.fnt", nullptr, "td/data/fonts/main_32_1.fnt",
+         L"its descriptor is larger than the 16 MB a font descriptor may have", 5ull << 30},
     };
     for (const Case& c : cases)
     {
@@ -786,15 +800,22 @@ TEST(TDDamagedFonts, AFontThatCannotDrawRefusesTheStart)
         const fs::path path = root / c.file;
         const std::string sound = readFile(path);
         ASSERT_FALSE(sound.empty());
-        const std::optional<std::string> damaged = c.edit(sound);
-        if (damaged)
+        const std::optional<std::string> damaged = c.size ? std::nullopt : c.edit(sound);
+        if (c.size)
+            fs::resize_file(path, c.size);
+        else if (damaged)
             writeFile(path, *damaged);
         else
             fs::remove(path);
         {
             GameHarness harness;
             LogCapture::Reset();
+            const long long before = testsupport::BytesRead();
             EXPECT_FALSE(harness.start());
+            // The rest of the start reads the demo data, which is far smaller than the bound.
+            if (c.size)
+                EXPECT_LT(testsupport::BytesRead() - before, static_cast<long long>(bound))
+                    << "the file was read";
             const std::wstring font = base::ToWide(c.font, base::kEncodingUtf8);
             const std::wstring told = harness.refusal();
             EXPECT_EQ(told.rfind(L"Game data damaged\n", 0), 0u) << base::ToNarrow(told, base::kEncodingUtf8);
@@ -881,4 +902,102 @@ TEST(TDDamagedEffects, OptionsOpenedFiveTimesSaysWhatItLacksOnce)
         writeFile(path, sound);
     }
 }
+
+// A kind of file the game reads, made larger than its bound.
+struct Oversized
+{
+    const char* file;
+    std::uintmax_t bound;
+    const wchar_t* line; // the one line naming the file, after its name
+};
+
+const std::vector<Oversized>& oversized()
+{
+    const auto sheet = [](const char* file)
+    {
+        return Oversized{file, tdlimits::kSheetBytes,
+                         L"': larger than the 16 MB a sheet may have; it is not read.\n"};
+    };
+    static const std::vector<Oversized> table = {
+        sheet("td/towers_sheet.csv"),
+        sheet("td/units_sheet.csv"),
+        sheet("td/ammo_sheet.csv"),
+        sheet("td/setup_sheet.csv"),
+        sheet("td/spells_sheet.csv"),
+        sheet("td/sounds_sheet.csv"),
+        sheet("td/unlocks.csv"),
+        {"td/strings_en.csv", tdlimits::kStringsBytes,
+         L"': larger than the 16 MB a strings sheet may have; it is not read.\n"},
+        {"td/upgrades.xml", tdlimits::kUpgradesBytes,
+         L"': larger than the 4 MB an upgrades file may have; it is not read.\n"},
+        {"td/tutorial.xml", tdlimits::kTutorialBytes,
+         L"': larger than the 4 MB a tutorial script may have; it is not read.\n"},
+        {"logo/logo.ini", tdlimits::kLogoListBytes,
+         L"': larger than the 1 MB a logo list may have; it is not read.\n"},
+        {"data/game.xml", filelimits::kGameConfigBytes,
+         L"\" is larger than the 1 MB a game description may have: the defaults are used"},
+        {"td/Shaders/MobShader/DX/PS.hlsl", filelimits::kShaderSourceBytes,
+         L"' cannot be loaded: larger than the 1 MB a shader source may have.\n"},
+        // Named by the sheet's line for its tag.
+        {"td/data/sound/click.wav", filelimits::kSoundBytes,
+         L"' of tag simple is larger than the 64 MB a sound may have; the tag plays silent.\n"},
+        {"td/towers/dart/dart_1_atlas.png", filelimits::kPictureBytes,
+         L"' cannot be loaded: the file is larger than the 384 MB a picture may have.\n"},
+        {"td/fx/fx2.ptc", filelimits::kParticleFileBytes,
+         L"' cannot be loaded: it is larger than the 16 MB a particle file may have.\n"},
+        // The images of the folder then say they are not in it, each with its own name.
+        {"td/towers/cannon/layers.xml", filelimits::kImageFolderDescriptionBytes,
+         L"' refused: larger than the 16 MB a folder description may have; the folder has no images.\n"},
+    };
+    return table;
+}
+
+std::string oversizedName(const ::testing::TestParamInfo<std::size_t>& info)
+{
+    std::string name;
+    for (const char c : std::string(oversized()[info.param].file))
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+// One case a kind, each in a process of its own as the suite runs, so that what is read once a process (the
+// strings sheet) is read afresh.
+class TDOversizedData : public ::testing::TestWithParam<std::size_t>
+{
+};
+
+// Refused by its size before a byte of it is read, with one line that names it and says so, as a damaged file
+// of its kind is refused; nothing is written into it. The start and the first level read the rest of the demo
+// data, far less than the 64 MB the file is made larger than its bound, so a file read whole (or a good part
+// of it) shows in the bytes read.
+TEST_P(TDOversizedData, IsRefusedUnreadWithItsLine)
+{
+    const fs::path& root = tdtest::demoDataRoot();
+    ASSERT_FALSE(root.empty());
+    ASSERT_GE(testsupport::BytesRead(), 0) << "no /proc/self/io";
+    const Oversized& c = oversized()[GetParam()];
+    const std::uintmax_t over = 64ull << 20;
+    const fs::path path = root / c.file;
+    const std::string sound = readFile(path);
+    ASSERT_FALSE(sound.empty());
+    // Sparse: its first bytes are the sound file's, the rest takes no room on the disk.
+    fs::resize_file(path, c.bound + over);
+    {
+        GameHarness harness;
+        LogCapture::Reset();
+        const long long before = testsupport::BytesRead();
+        EXPECT_TRUE(harness.start());
+        harness.step(10);
+        EXPECT_LT(testsupport::BytesRead() - before, static_cast<long long>(over)) << "the file was read";
+        const std::wstring file = base::ToWide(c.file, base::kEncodingUtf8);
+        const std::wstring log = LogCapture::Text();
+        EXPECT_EQ(LogCapture::CountLines(file + c.line), 1) << log;
+        EXPECT_EQ(LogCapture::CountLines(file), 1) << "named once\n" << log;
+    }
+    EXPECT_EQ(fs::file_size(path), c.bound + over);
+    writeFile(path, sound);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, TDOversizedData, ::testing::Range<std::size_t>(0, oversized().size()),
+                         oversizedName);
 } // namespace
