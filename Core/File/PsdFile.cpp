@@ -7,6 +7,7 @@
 #include "Core/Base/TextEncoding.h"
 #include "Core/File/FileContainer.h"
 #include "Core/File/FileLimits.h"
+#include "Core/File/ReadFile.h"
 #include "Core/Psd/Psd.h"
 
 #include <cstdio>
@@ -48,15 +49,17 @@ PsdFile::PsdFile(const std::wstring& path, FileContainer* parent) : ImageContain
         return;
     // A size beyond any document (a damaged or foreign file) is refused before it is allocated; a damaged
     // document leaves the container without layers, which their loads say, and one too large says why.
-    const unsigned size = stream->Size();
-    if (size > filelimits::kImageDocumentBytes)
-        base::LogMessage(*base::MainLog::Instance(),
-                         L"Image document '%s' refused: %s; it has no layers.\n") %
-            mPath % filelimits::LargerThan(filelimits::kImageDocumentBytes, L"an image document");
-    if (size == 0 || size > filelimits::kImageDocumentBytes)
+    std::string bytes;
+    bool tooLarge = false;
+    if (!ReadWholeStream(*stream, bytes, filelimits::kImageDocumentBytes, &tooLarge))
+    {
+        if (tooLarge)
+            base::LogMessage(*base::MainLog::Instance(),
+                             L"Image document '%s' refused: %s; it has no layers.\n") %
+                mPath % filelimits::LargerThan(filelimits::kImageDocumentBytes, L"an image document");
         return;
-    std::vector<char> bytes(size);
-    if (stream->Read(bytes.data(), size) != size)
+    }
+    if (bytes.empty())
         return;
     FILE* file = fmemopen(bytes.data(), bytes.size(), "rb");
     if (!file)

@@ -41,16 +41,11 @@ std::string UpToNul(std::string text)
 
 namespace file
 {
-bool ReadWholeFile(const FileInfo& info, std::string& text, unsigned maxSize, bool* tooLarge)
+bool ReadWholeStream(base::Stream& stream, std::string& bytes, unsigned maxSize, bool* tooLarge)
 {
     if (tooLarge)
         *tooLarge = false;
-    std::unique_ptr<base::Stream> stream(info.OpenStream());
-    if (!stream)
-        return false;
-    // A loose file's size comes from the file system and a packed one's from the pack's index: neither
-    // reads a byte of it.
-    const unsigned n = stream->Size();
+    const unsigned n = stream.Size();
     if (n > std::min(maxSize, kMaxWholeFileSize))
     {
         if (tooLarge)
@@ -66,10 +61,18 @@ bool ReadWholeFile(const FileInfo& info, std::string& text, unsigned maxSize, bo
     {
         return false;
     }
-    if (n > 0 && stream->Read(buffer.data(), n) != n)
+    if (n > 0 && stream.Read(buffer.data(), n) != n)
         return false;
-    text = std::move(buffer);
+    bytes = std::move(buffer);
     return true;
+}
+
+bool ReadWholeFile(const FileInfo& info, std::string& text, unsigned maxSize, bool* tooLarge)
+{
+    if (tooLarge)
+        *tooLarge = false;
+    std::unique_ptr<base::Stream> stream(info.OpenStream());
+    return stream && ReadWholeStream(*stream, text, maxSize, tooLarge);
 }
 
 std::string ReadFileToString(const std::wstring& name)

@@ -2,6 +2,11 @@
 
 #include <string>
 
+namespace base
+{
+class Stream;
+}
+
 namespace file
 {
 class FileInfo;
@@ -10,6 +15,12 @@ class FileInfo;
 // damaged rather than allocated. The engine's and the game's readers pass their kind's bound from filelimits
 // (Core/File/FileLimits.h) or tdlimits.
 inline constexpr unsigned kMaxWholeFileSize = 1u << 30;
+
+// Every byte of the stream into bytes, judged first by the size the stream gives (a loose file's from the
+// file system, a packed one's from the pack's index: neither reads a byte of it). False when it is larger
+// than maxSize (*tooLarge then tells; nothing of it was read), cannot be allocated, or a read falls short (a
+// short read is a failure, never a shorter text). The one way a reader takes a whole file into memory.
+bool ReadWholeStream(base::Stream& stream, std::string& bytes, unsigned maxSize, bool* tooLarge = nullptr);
 
 // Every byte of the found file's stream into text; false when it cannot be opened, is larger than maxSize
 // (judged by the size its container gives, before anything is read), or a read falls short (a short read is a

@@ -5,6 +5,7 @@
 #include "Core/Base/TextEncoding.h"
 #include "Core/File/FileLimits.h"
 #include "Core/File/FileManager.h"
+#include "Core/File/ReadFile.h"
 #include "Core/Particles/Lib/ParticleLib.h"
 #include "Core/Particles/ParticleEmitter.h"
 #include "Core/Render/Image.h"
@@ -46,21 +47,17 @@ void ParticleSystem::Load(const std::string& file, Render* render)
         damaged(L"it cannot be opened");
         return;
     }
-    // Judged by the size its folder or pack gives, before the whole file is allocated and read.
-    const unsigned size = stream->Size();
-    if (size > filelimits::kParticleFileBytes)
+    std::string bytes;
+    bool tooLarge = false;
+    if (!file::ReadWholeStream(*stream, bytes, filelimits::kParticleFileBytes, &tooLarge))
     {
-        damaged(
-            (L"it is " + filelimits::LargerThan(filelimits::kParticleFileBytes, L"a particle file")).c_str());
+        damaged(tooLarge
+                    ? (L"it is " + filelimits::LargerThan(filelimits::kParticleFileBytes, L"a particle file"))
+                          .c_str()
+                    : L"it cannot be read whole");
         return;
     }
-    std::vector<unsigned char> bytes(std::size_t(size) + 1);
-    if (stream->Read(bytes.data(), size) != size)
-    {
-        damaged(L"it cannot be read whole");
-        return;
-    }
-    if (!LoadFromMemory(bytes.data(), size, render))
+    if (!LoadFromMemory(bytes.data(), bytes.size(), render))
         damaged(L"damaged or truncated");
     else if (mSkippedEmitters > 0)
         base::LogMessage(*base::MainLog::Instance(), L"Particle file '%s' is damaged: %d emitters skipped.\n") %

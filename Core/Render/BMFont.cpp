@@ -8,6 +8,7 @@
 #include "Core/File/Extensions.h"
 #include "Core/File/FileLimits.h"
 #include "Core/File/FileManager.h"
+#include "Core/File/ReadFile.h"
 #include "Core/Render/Image.h"
 #include "Core/Render/Render.h"
 #include "Core/Resource/ResourceManager.h"
@@ -190,21 +191,18 @@ VNResultEnum BMFont::Parse(base::Stream* stream)
     mFontScale =
         base::Singletone<file::FileManager>::Exists() ? file::FileManager::Instance()->mFontScale : 1.0f;
     mProblem = L"its descriptor cannot be read";
-    // Judged by the size its folder or pack gives, before anything is allocated or read.
-    const unsigned size = stream->Size();
-    if (size > filelimits::kFontDescriptorBytes)
+    std::string text;
+    bool tooLarge = false;
+    if (!file::ReadWholeStream(*stream, text, filelimits::kFontDescriptorBytes, &tooLarge))
     {
-        mProblem = L"its descriptor is " +
-                   filelimits::LargerThan(filelimits::kFontDescriptorBytes, L"a font descriptor");
+        if (tooLarge)
+            mProblem = L"its descriptor is " +
+                       filelimits::LargerThan(filelimits::kFontDescriptorBytes, L"a font descriptor");
         return VN_FAIL;
     }
-    std::unique_ptr<char[]> text(new char[static_cast<size_t>(size) + 1]);
-    if (stream->Read(text.get(), size) != size)
-        return VN_FAIL;
-    text[size] = 0;
     mClippedGlyphs = 0;
     mProblem = L"its descriptor is damaged";
-    const VNResultEnum result = ParseDocument(text.get(), size);
+    const VNResultEnum result = ParseDocument(text.c_str(), text.size());
     if (result == VN_OK)
         mProblem.clear();
     // A refused font keeps no page images: a failed load is never unloaded.

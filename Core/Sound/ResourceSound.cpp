@@ -3,11 +3,11 @@
 #include "Core/Base/Stream.h"
 #include "Core/File/FileLimits.h"
 #include "Core/File/FileManager.h"
+#include "Core/File/ReadFile.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Sound/SoundSystem.h"
 
 #include <memory>
-#include <vector>
 
 namespace resource
 {
@@ -34,21 +34,16 @@ VNResultEnum ResourceSound::DoLoad()
         mLoadFault = L"cannot be opened";
         return VN_FAIL;
     }
-    // Judged by the size its folder or pack gives, before the whole sound is allocated and read.
-    const unsigned size = stream->Size();
-    if (size > filelimits::kSoundBytes)
+    std::string bytes;
+    bool tooLarge = false;
+    if (!file::ReadWholeStream(*stream, bytes, filelimits::kSoundBytes, &tooLarge))
     {
-        mLoadFault = L"is " + filelimits::LargerThan(filelimits::kSoundBytes, L"a sound");
+        mLoadFault = tooLarge ? L"is " + filelimits::LargerThan(filelimits::kSoundBytes, L"a sound")
+                              : std::wstring(L"cannot be read to its end");
         return VN_FAIL;
     }
-    std::vector<unsigned char> bytes(std::size_t(size) + 1);
-    if (stream->Read(bytes.data(), size) != size)
-    {
-        mLoadFault = L"cannot be read to its end";
-        return VN_FAIL;
-    }
-    mSample = SoundSystem::Instance()->GetMixer().SampleLoad(mixer::kSampleFromMemory, bytes.data(), 0, size,
-                                                             65535, 0);
+    mSample = SoundSystem::Instance()->GetMixer().SampleLoad(mixer::kSampleFromMemory, bytes.data(), 0,
+                                                             static_cast<unsigned>(bytes.size()), 65535, 0);
     // An undecodable file is a failed load: the resource stays unloaded rather than holding a dead sample.
     if (mSample == 0)
     {
