@@ -6,8 +6,6 @@
 
 #include <tinyxml2.h>
 
-#include <limits>
-
 TDAttributes::TDAttributes(const tinyxml2::XMLElement* element, TDXmlNumbers& numbers,
                            const TDNumberName& owner, std::span<const TDAttributeBound> bounds)
 {
@@ -22,7 +20,7 @@ void TDAttributes::loadEntry(const tinyxml2::XMLElement& entry, TDXmlNumbers& nu
     const char* name = entry.Attribute("name");
     const std::string key = name ? name : "";
     // An entry without bounds may hold any finite float.
-    TDNumberRule rule{-std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    TDNumberRule rule = kAnyNumber;
     for (const TDAttributeBound& bound : bounds)
         if (key == bound.name)
             rule = TDNumberRule{bound.least, bound.most};

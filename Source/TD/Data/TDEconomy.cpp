@@ -93,9 +93,10 @@ bool TDEconomy::spendMoney(int amount)
 
 bool TDEconomy::spend(int money, int gems)
 {
-    if (money < 0 || money > mMoney || gems < 0 || gems > mGems)
+    // The gems are checked before the money is taken, so that a refusal changes nothing.
+    if (gems < 0 || gems > mGems || !spendMoney(money))
         return false;
-    return spendMoney(money) && spendGems(gems);
+    return spendGems(gems);
 }
 
 bool TDEconomy::spendGems(int amount)

@@ -20,7 +20,6 @@ namespace
 {
 using tinyxml2::XMLElement;
 
-constexpr TDNumberRule kAnyWhole{INT_MIN, INT_MAX};
 constexpr float kMoney = static_cast<float>(tdlimits::kMoney);
 
 // The first child named first and every element after it, whatever their names.
@@ -136,20 +135,21 @@ void TDUpgradeList::parse(const std::string& text, const std::wstring& name)
                 [&](const XMLElement* e)
                 {
                     auto* upgrade = new TDUpgrade;
-                    upgrade->id = numbers.whole(*e, "id", L"upgrade id", kAnyWhole);
+                    upgrade->id = numbers.whole(*e, "id", L"upgrade id", kAnyWholeNumber);
                     const std::wstring who = L"upgrade " + std::to_wstring(upgrade->id);
                     upgrade->section = numbers.whole(
-                        *e, "section", TDNumberName(who + L": section", L"upgrade section"), kAnyWhole);
+                        *e, "section", TDNumberName(who + L": section", L"upgrade section"), kAnyWholeNumber);
                     const char* icon = e->Attribute("icon");
                     upgrade->icon = base::ToWide(icon ? icon : "", base::kEncodingUtf8);
                     if (const XMLElement* unlock = e->FirstChildElement("unlock"))
                     {
-                        upgrade->unlockEpisode = numbers.whole(
-                            *unlock, "episode",
-                            TDNumberName(who + L": unlock episode", L"upgrade unlock episode"), kAnyWhole);
+                        upgrade->unlockEpisode =
+                            numbers.whole(*unlock, "episode",
+                                          TDNumberName(who + L": unlock episode", L"upgrade unlock episode"),
+                                          kAnyWholeNumber);
                         upgrade->unlockLevel = numbers.whole(
                             *unlock, "level", TDNumberName(who + L": unlock level", L"upgrade unlock level"),
-                            kAnyWhole);
+                            kAnyWholeNumber);
                     }
 
                     const XMLElement* targets = e->FirstChildElement("targets");
@@ -161,7 +161,7 @@ void TDUpgradeList::parse(const std::string& text, const std::wstring& name)
                                 {
                                     upgrade->targetIds.push_back(numbers.whole(
                                         *t, "id", TDNumberName(who + L": target id", L"upgrade target id"),
-                                        kAnyWhole));
+                                        kAnyWholeNumber));
                                 });
 
                     forEachFrom(e->FirstChildElement("steps"), "step",
@@ -170,7 +170,7 @@ void TDUpgradeList::parse(const std::string& text, const std::wstring& name)
                                     auto* step = new TDUpgradeStep;
                                     step->costGold = numbers.whole(
                                         *s, "cost_g", TDNumberName(who + L": cost_g", L"upgrade cost_g"),
-                                        kAnyWhole);
+                                        kAnyWholeNumber);
                                     // Within 0 and the most gems a player can hold: a negative price would
                                     // pay the player for the step.
                                     step->costGems = numbers.whole(

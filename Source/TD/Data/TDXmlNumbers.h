@@ -3,6 +3,8 @@
 #include "Core/Base/SaidOnce.h"
 #include "Source/TD/Data/TDUtil.h"
 
+#include <cfloat>
+#include <climits>
 #include <optional>
 #include <string>
 
@@ -37,6 +39,11 @@ struct TDNumberRule
 
     double whenNoNumber() const { return noNumber.value_or(absent); }
 };
+
+// Any whole number of the int range, and any finite float: the rules of numbers bounded by nothing but
+// their type (ids, coordinates their owners check themselves).
+inline constexpr TDNumberRule kAnyWholeNumber{INT_MIN, INT_MAX};
+inline constexpr TDNumberRule kAnyNumber{-FLT_MAX, FLT_MAX};
 
 // Every number the game reads from the attributes (or the text) of an XML data file, read one way: a whole
 // number is the leading integer ("5000e-2" is 5000, as the game has always read it), any other the leading

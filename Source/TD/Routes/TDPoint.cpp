@@ -2,62 +2,23 @@
 
 #include "Core/Base/Log.h"
 #include "Core/Base/TextEncoding.h"
-#include "Core/Base/TextFormat.h"
-#include "Source/TD/Data/TDUtil.h"
 #include "Source/TD/Data/TDXmlNumbers.h"
 #include "Source/TD/Routes/TDRoutes.h"
 
 #include <tinyxml2.h>
 
-#include <climits>
-#include <cmath>
-#include <limits>
-
-namespace
-{
-constexpr TDNumberRule kAnyId{INT_MIN, INT_MAX};
-constexpr TDNumberRule kAnyFloat{-std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
-
-float read(const tinyxml2::XMLElement& element, const char* what, int id, TDXmlNumbers& numbers)
-{
-    const std::wstring name = base::ToWide(what, base::kEncodingUtf8);
-    return numbers
-        .readNumber(
-            element, what,
-            TDNumberName(L"route point " + std::to_wstring(id) + L": " + name, L"route point " + name),
-            L"read as 0")
-        .value_or(0.0f);
-}
-
-// A coordinate read as 0, said on the point's line, when it lies far off the map (where a unit walking to it
-// would never be seen again, and distances to it overflow the route search).
-float coordinate(const tinyxml2::XMLElement& element, float read, float mapScale, float low, float high,
-                 const char* what, int id, TDXmlNumbers& numbers)
-{
-    const std::wstring name = base::ToWide(what, base::kEncodingUtf8);
-    const std::wstring point = L"route point " + std::to_wstring(id);
-    const float scaled = read * mapScale;
-    if (std::isfinite(scaled) && scaled >= low && scaled <= high)
-        return scaled;
-    // Named as the file writes it.
-    numbers.fault(element.GetLineNum(),
-                  point + L": " + name + L" " + base::ToWide(element.Attribute(what), base::kEncodingUtf8) +
-                      L" lies far off the map; read as 0",
-                  L"route point " + name + L" far off the map");
-    return 0.0f;
-}
-} // namespace
-
 TDPoint::TDPoint(const tinyxml2::XMLElement& element, float mapScale, TDXmlNumbers& numbers)
 {
-    id = numbers.whole(element, "id", L"route point id", kAnyId);
+    id = numbers.whole(element, "id", L"route point id", kAnyWholeNumber);
     line = element.GetLineNum();
-    const float readX = read(element, "x", id, numbers);
-    const float readY = read(element, "y", id, numbers);
-    base::LogMessage(*base::MainLog::Instance(), L"new td point (%g, %g)#%d!\n") % readX % readY % id;
-    x = coordinate(element, readX, mapScale, TDRoutes::kMinX, TDRoutes::kMaxX, "x", id, numbers);
-    y = coordinate(element, readY, mapScale, TDRoutes::kMinY, TDRoutes::kMaxY, "y", id, numbers);
     const std::wstring point = L"route point " + std::to_wstring(id);
+    float writtenX = 0.0f;
+    float writtenY = 0.0f;
+    x = TDRoutes::readCoordinate(element, "x", false, mapScale, TDNumberName(point, L"route point"), numbers,
+                                 &writtenX);
+    y = TDRoutes::readCoordinate(element, "y", true, mapScale, TDNumberName(point, L"route point"), numbers,
+                                 &writtenY);
+    base::LogMessage(*base::MainLog::Instance(), L"new td point (%g, %g)#%d!\n") % writtenX % writtenY % id;
     for (const tinyxml2::XMLElement* child = element.FirstChildElement(); child;
          child = child->NextSiblingElement())
     {
@@ -70,7 +31,7 @@ TDPoint::TDPoint(const tinyxml2::XMLElement& element, float mapScale, TDXmlNumbe
         }
         const std::wstring wideName = base::ToWide(name, base::kEncodingUtf8);
         mAttributes[name] = numbers.number(
-            *child, "value", TDNumberName(point + L": " + wideName, L"route point " + wideName), kAnyFloat);
+            *child, "value", TDNumberName(point + L": " + wideName, L"route point " + wideName), kAnyNumber);
     }
 }
 

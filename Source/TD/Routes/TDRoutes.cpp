@@ -2,6 +2,7 @@
 
 #include "Core/Base/FileStream.h"
 #include "Core/Base/Log.h"
+#include "Core/Base/TextEncoding.h"
 #include "Core/Base/TextFormat.h"
 #include "Core/File/FileLimits.h"
 #include "Source/TD/Data/TDLimits.h"
@@ -35,6 +36,30 @@ std::uint64_t pairKey(int a, int b)
 void TDRoutes::warn(const std::wstring& text) const
 {
     base::LogMessage(*base::MainLog::Instance(), L"%s: %s\n") % mLevelName % text;
+}
+
+float TDRoutes::readCoordinate(const tinyxml2::XMLElement& element, const char* attribute, bool vertical,
+                               float mapScale, const TDNumberName& owner, TDXmlNumbers& numbers,
+                               float* written)
+{
+    const std::wstring name = base::ToWide(attribute, base::kEncodingUtf8);
+    const float read =
+        numbers
+            .readNumber(element, attribute, TDNumberName(owner.text + L": " + name, owner.kind + L" " + name),
+                        L"read as 0")
+            .value_or(0.0f);
+    if (written)
+        *written = read;
+    const float scaled = read * mapScale;
+    if (std::isfinite(scaled) && scaled >= (vertical ? kMinY : kMinX) && scaled <= (vertical ? kMaxY : kMaxX))
+        return scaled;
+    // Named as the file writes it.
+    numbers.fault(element.GetLineNum(),
+                  owner.text + L": " + name + L" " +
+                      base::ToWide(element.Attribute(attribute), base::kEncodingUtf8) +
+                      L" lies far off the map; read as 0",
+                  owner.kind + L" " + name + L" far off the map");
+    return 0.0f;
 }
 
 void TDRoutes::loadPoints(const tinyxml2::XMLElement* points, float mapScale, TDXmlNumbers* numbers)

@@ -20,6 +20,7 @@ namespace tinyxml2
 class XMLElement;
 } // namespace tinyxml2
 class TDXmlNumbers;
+struct TDNumberName;
 
 // What the route preparation needs of one wave: its spawn point id (-1: the first spawn point) and the
 // lane key of each of its entries (TDRoutes::laneKey of the entry's "y").
@@ -46,6 +47,15 @@ public:
     static constexpr float kMaxY = 1536.0f;
     // The most lanes a level start samples; the others wait until a unit first walks them.
     static constexpr std::size_t kPreparedLanes = 1024;
+
+    // A coordinate of a route point or anchor (attribute "x", "y", "anchor_x", ...; vertical for a y) times
+    // mapScale, through the level file's number reader. Read as 0, said on the element's line, when it is no
+    // number or lies far off the map (where a unit walking to it would never be seen again, and distances to
+    // it overflow the route search). owner names the point or link in the line ("route point 3"), its kind
+    // in the tally ("route point"); *written, when given, gets the number as written, unscaled.
+    static float readCoordinate(const tinyxml2::XMLElement& element, const char* attribute, bool vertical,
+                                float mapScale, const TDNumberName& owner, TDXmlNumbers& numbers,
+                                float* written = nullptr);
 
     TDRoutes() = default;
     TDRoutes(const TDRoutes&) = delete;

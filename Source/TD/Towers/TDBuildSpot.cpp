@@ -6,7 +6,6 @@
 #include "Source/TD/Data/TDUtil.h"
 #include "Source/TD/Data/TDXmlNumbers.h"
 
-#include <limits>
 #include <tinyxml2.h>
 
 namespace
@@ -20,19 +19,12 @@ constexpr TDAttributeBound kSpotBounds[] = {
     {"income_mult", 0.0, tdlimits::kSpotMultiplier},
     {"damage_mult", 0.0, tdlimits::kSpotStrength},
 };
-
-float coordinate(const tinyxml2::XMLElement& element, const char* name, TDXmlNumbers& numbers)
-{
-    const std::wstring what = std::wstring(L"build spot ") + (name[0] == 'x' ? L"x" : L"y");
-    const float most = std::numeric_limits<float>::max();
-    return numbers.number(element, name, TDNumberName(what), TDNumberRule{-most, most});
-}
 } // namespace
 
 TDBuildSpot::TDBuildSpot(const tinyxml2::XMLElement& element, TDXmlNumbers& numbers)
 {
-    mX = coordinate(element, "x", numbers);
-    mY = coordinate(element, "y", numbers);
+    mX = numbers.number(element, "x", L"build spot x", kAnyNumber);
+    mY = numbers.number(element, "y", L"build spot y", kAnyNumber);
     const std::wstring at =
         L"build spot at (" + std::to_wstring(truncToInt(mX)) + L", " + std::to_wstring(truncToInt(mY)) + L")";
     mAttributes =

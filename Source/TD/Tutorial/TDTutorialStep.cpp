@@ -8,8 +8,6 @@
 
 #include <tinyxml2.h>
 
-#include <climits>
-
 namespace
 {
 std::wstring wideAttribute(const tinyxml2::XMLElement& element, const char* name)
@@ -21,8 +19,7 @@ std::wstring wideAttribute(const tinyxml2::XMLElement& element, const char* name
 int intAttribute(const tinyxml2::XMLElement* element, const char* name, const std::wstring& what,
                  TDXmlNumbers& numbers)
 {
-    constexpr TDNumberRule kAnyWhole{INT_MIN, INT_MAX};
-    return element ? numbers.whole(*element, name, TDNumberName(what), kAnyWhole) : 0;
+    return element ? numbers.whole(*element, name, TDNumberName(what), kAnyWholeNumber) : 0;
 }
 
 // The `cmd` children of a command list, in order; a `cmd` without a name does nothing, so it is left out.

@@ -18,8 +18,6 @@
 
 namespace
 {
-constexpr TDNumberRule kAnyWhole{INT_MIN, INT_MAX};
-
 std::wstring written(const tinyxml2::XMLElement& element, const char* name)
 {
     return base::ToWide(trimBlanks(element.Attribute(name)), base::kEncodingUtf8);
@@ -30,7 +28,7 @@ TDWaveEntry::TDWaveEntry(TDWaveProto* wave) : mWave(wave) {}
 
 void TDWaveEntry::loadFromXML(const tinyxml2::XMLElement& element, TDXmlNumbers& numbers)
 {
-    mUnitId = numbers.whole(element, "id", L"wave entry unit id", kAnyWhole);
+    mUnitId = numbers.whole(element, "id", L"wave entry unit id", kAnyWholeNumber);
     mLine = element.GetLineNum();
     const std::wstring entry = L"wave entry of unit " + std::to_wstring(mUnitId);
     mUpgrade = 1;
@@ -103,7 +101,7 @@ void TDWaveProto::loadFromXML(const tinyxml2::XMLElement& element, TDXmlNumbers&
         else
             mTimeout = truncToInt(*seconds);
     }
-    mSpawnId = numbers.whole(element, "spawn", L"wave spawn", kAnyWhole);
+    mSpawnId = numbers.whole(element, "spawn", L"wave spawn", kAnyWholeNumber);
     // A reward below 0 would take the player's money for wiping the wave out, a huge one overflow it.
     mWipeAward = numbers.whole(element, "wipeAward", L"wave wipeAward", TDNumberRule{0, tdlimits::kMoney});
     mScale = numbers.readNumber(element, "scale", TDNumberName(L"wave scale"), L"1 is used").value_or(1.0f);
