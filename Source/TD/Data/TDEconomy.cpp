@@ -94,14 +94,14 @@ bool TDEconomy::spendMoney(int amount)
 bool TDEconomy::spend(int money, int gems)
 {
     // The gems are checked before the money is taken, so that a refusal changes nothing.
-    if (gems < 0 || gems > mGems || !spendMoney(money))
+    if (!holdsGems(gems) || !spendMoney(money))
         return false;
     return spendGems(gems);
 }
 
 bool TDEconomy::spendGems(int amount)
 {
-    const bool paid = amount >= 0 && amount <= mGems;
+    const bool paid = holdsGems(amount);
     if (paid)
         mGems -= amount;
     gemsChanged();

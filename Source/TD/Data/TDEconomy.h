@@ -40,6 +40,8 @@ public:
     [[nodiscard]] bool spendMoney(int amount);
     // The same for gems; the gem text and the profile are refreshed either way.
     [[nodiscard]] bool spendGems(int amount);
+    // Whether spendGems would pay that amount: a caller checks before it changes anything else.
+    bool holdsGems(int amount) const { return amount >= 0 && amount <= mGems; }
     // Both prices, or neither.
     [[nodiscard]] bool spend(int money, int gems);
     // Once per frame while the level is played (unscaled time): the shown money runs toward the money by 4,

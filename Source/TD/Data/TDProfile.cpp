@@ -229,8 +229,26 @@ XMLElement* TDProfile::getElement() const
     return profiles->mCurrent;
 }
 
+TDProfile::Change::Change(TDProfile& profile) : mProfile(profile)
+{
+    ++mProfile.mChangesOpen;
+}
+
+TDProfile::Change::~Change()
+{
+    if (--mProfile.mChangesOpen > 0 || !mProfile.mSaveHeld)
+        return;
+    mProfile.mSaveHeld = false;
+    mProfile.save();
+}
+
 void TDProfile::save()
 {
+    if (mChangesOpen > 0)
+    {
+        mSaveHeld = true;
+        return;
+    }
     file::Profiles* profiles = store();
     if (profiles->Save() == 0 || mToldSaveFailure)
         return;
@@ -361,6 +379,7 @@ TDLevelResult TDProfile::getLevelResult(int episode, int level, int mode)
 
 void TDProfile::saveLevelResult(int episode, int level, int mode, const TDLevelResult& result)
 {
+    const Change change(*this);
     XMLElement* e = getLevelElement(episode, level, mode);
     if (!e)
         return;

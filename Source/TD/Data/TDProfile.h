@@ -41,9 +41,9 @@ protected:
 // The game's data inside the current `Profile` element of "profiles.xml" (the engine's file::Profiles):
 // level results per episode, level and mode, gems, the chosen mode, volumes, the full-screen wish, what the
 // player has been shown, the tutorial's state, bought upgrades and build spots. Every setter saves the file
-// at once; a getter creates a missing element with its default in memory and leaves saving to the next
-// save. Values a hand-edited file holds out of range are brought into range when the accessor is made, each
-// with a log line (clampStoredValues).
+// at once (within a Change, as the change ends); a getter creates a missing element with its default in
+// memory and leaves saving to the next save. Values a hand-edited file holds out of range are brought into
+// range when the accessor is made, each with a log line (clampStoredValues).
 class TDProfile
 {
 public:
@@ -62,6 +62,20 @@ public:
     void renameProfile(const std::wstring& name);
     void deleteCurrentProfile();
     void save();
+    // Holds the saves of the setters called while it lives and saves once as it ends (when one of them
+    // saved), so that no file written holds half of a change that is kept whole or not at all: a purchase and
+    // its price, a reward and the mark that it was given. Changes nest; the outermost one saves.
+    class Change
+    {
+    public:
+        explicit Change(TDProfile& profile);
+        ~Change();
+        Change(const Change&) = delete;
+        Change& operator=(const Change&) = delete;
+
+    private:
+        TDProfile& mProfile;
+    };
     // Every profile name but the first (the default profile a new file starts with), in file order.
     const std::vector<std::wstring>& getUserProfileNames() const { return mUserNames; }
     // The player's name; empty while the file holds only one profile.
@@ -162,4 +176,7 @@ private:
     std::wstring mCurrentName;
     // The player has been told that progress cannot be saved (once a session is enough).
     bool mToldSaveFailure = false;
+    // Changes open, and whether a save waits for the last of them to end.
+    int mChangesOpen = 0;
+    bool mSaveHeld = false;
 };

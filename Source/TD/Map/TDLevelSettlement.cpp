@@ -38,6 +38,8 @@ int episodeBonus(TDMap& map, int starsNow)
 
 TDLevelSettlement settleLevelResult(TDMap& map)
 {
+    // The gems, the bonus's mark and the result are saved together.
+    const TDProfile::Change settlement(*map.mProfile);
     TDLevelSettlement out;
     for (TDEmitter* effect : map.mLateEmitters)
         if (effect->mEmitter)

@@ -7,6 +7,7 @@
 #include "Core/Particles/ParticleSystem.h"
 #include "Source/TD/Data/SoundTags.h"
 #include "Source/TD/Data/TDEconomy.h"
+#include "Source/TD/Data/TDProfile.h"
 #include "Source/TD/Data/TDProtoTable.h"
 #include "Source/TD/Data/TDUnitProto.h"
 #include "Source/TD/Data/TDUpgradeList.h"
@@ -136,6 +137,8 @@ bool TDMap::buySpot(TDFrameEntry* spotFrame)
     TDBuildSpot* spot = spotFrame ? spotFrame->mLink : nullptr;
     if (!spot || spot->mOwned)
         return false;
+    // The spot and its gems are saved together.
+    const TDProfile::Change purchase(*mProfile);
     if (!mEconomy->spend(spot->mCostGold, spot->mCostReal))
         return false;
     TDTutorial::Instance()->onEvent(L"buildspot_bought");

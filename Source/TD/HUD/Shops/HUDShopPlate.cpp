@@ -323,12 +323,14 @@ void HUDShopPlate::buy()
         // The step the plate offers: also the first one when the profile has no entry for the upgrade yet.
         const int next = nextStepIndex(level);
         const TDUpgradeStep* step = upgrade != nullptr ? upgrade->getStep(next) : nullptr;
-        // Paid first: the step is the player's only once the purse took its price.
-        if (step != nullptr && map->mEconomy->spendGems(step->costGems))
+        // The purse is asked first, so that a refusal changes nothing; the step and its price are then saved
+        // together, the step first.
+        if (step != nullptr && map->mEconomy->holdsGems(step->costGems))
         {
+            const TDProfile::Change purchase(*map->mProfile);
             map->mProfile->setUpgradeLevel(mUpgradeId, next);
+            (void)map->mEconomy->spendGems(step->costGems);
             refresh();
-            map->mProfile->save();
         }
     }
     if (map->mHud)

@@ -18,6 +18,7 @@
 #include "Source/TD/HUD/Shops/HUDShopWindow.h"
 #include "Source/TD/Harness/TDDrawCapture.h"
 #include "Source/TD/Harness/TDMeasuringFont.h"
+#include "Source/TD/Harness/TDProfileWrites.h"
 #include "Source/TD/TDTestUtil.h"
 #include "Source/TD/Sprites/TDButtonFrame.h"
 #include "Source/TD/Sprites/TDLayoutHelpers.h"
@@ -283,8 +284,28 @@ TEST_F(UpgradeShop, BuyingTakesTheGemsAndStoresTheStepOnlyWhenTheGemsCoverIt)
         ASSERT_EQ(plate->mUpgradeId, 1);
         own.sounds().clear();
 
-        own.click(buyX(), buyY(0));
-        own.step();
+        std::vector<std::string> written;
+        {
+            const tdtest::ProfileWrites writes(own.userFolder());
+            own.click(buyX(), buyY(0));
+            own.step();
+            written = writes.files();
+        }
+        // A game killed as any of these files was put in place keeps the step it paid for: no file holds the
+        // gems taken without the step.
+        for (const std::string& file : written)
+        {
+            const std::string gems = tdtest::profileAttribute(file, "Ada", "gems", "amount");
+            const std::string level = tdtest::profileAttribute(file, "Ada", "upgrade", "level", 1);
+            if (gems != std::to_string(c.gems))
+            {
+                EXPECT_EQ(level, std::to_string(c.levelAfter)) << "gems " << gems << " taken for nothing";
+            }
+        }
+        if (c.levelAfter == c.storedLevel)
+        {
+            EXPECT_TRUE(written.empty()) << "a refused purchase changes nothing";
+        }
         TDMap* played = own.map();
         EXPECT_EQ(played->mProfile->getUpgradeLevel(1), c.levelAfter);
         EXPECT_EQ(played->mEconomy->mGems, c.gemsAfter);

@@ -1,7 +1,9 @@
 // The map's commands on level 1-1: building at the upgraded price, selling with its refund and what goes with
 // the tower, the spot and tower hit tests, buying a spot, branch upgrades and tier updates with their prices.
+#include "Core/Base/TextEncoding.h"
 #include "Source/TD/Effects/HUDPopupTexts.h"
 #include "Source/TD/Effects/TDBeamParticle.h"
+#include "Source/TD/Harness/TDProfileWrites.h"
 #include "Source/TD/Towers/TDBullets.h"
 #include "Source/TD/Towers/TDTowerModifiers.h"
 #include "Source/TD/Units/TDModifier.h"
@@ -162,7 +164,22 @@ TEST_F(TowerCommands, BuyingASpotPaysBothPricesOrNothing)
     EXPECT_FALSE(mMap->buySpot(frame)) << "money short";
     setMoney(spot->mCostGold + 3);
     mHarness.sounds().clear();
-    EXPECT_TRUE(mMap->buySpot(frame));
+    std::vector<std::string> written;
+    {
+        const tdtest::ProfileWrites writes(mHarness.userFolder());
+        EXPECT_TRUE(mMap->buySpot(frame));
+        written = writes.files();
+    }
+    // A game killed as any of these files was put in place keeps the spot it paid gems for.
+    EXPECT_FALSE(written.empty());
+    const std::string name = base::ToNarrow(frame->mName, base::kEncodingUtf8);
+    for (const std::string& file : written)
+    {
+        if (tdtest::profileAttribute(file, "", "gems", "amount") == "0")
+        {
+            EXPECT_NE(file.find("name=\"" + name + "\""), std::string::npos) << "gems taken for nothing";
+        }
+    }
     EXPECT_EQ(mMap->mEconomy->mMoney, 3);
     EXPECT_EQ(mMap->mEconomy->mGems, 0);
     EXPECT_TRUE(spot->mOwned);

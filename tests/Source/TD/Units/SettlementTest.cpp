@@ -2,6 +2,7 @@
 // bonus once, the best score, and what the profile keeps (stars and best score stay the best ever; a loss
 // pays nothing and keeps only its episode as the last one played).
 #include "Source/TD/Harness/TDGameHarness.h"
+#include "Source/TD/Harness/TDProfileWrites.h"
 #include "Core/File/Profiles.h"
 #include "Source/TD/Data/TDEconomy.h"
 #include "Source/TD/Data/TDProfile.h"
@@ -125,7 +126,23 @@ TEST_F(SettlementTest, TheEpisodeBonusIsPaidOnceWhenEveryNormalLevelHasAStar)
         mMap->mProfile->saveLevelResult(0, level, kModeNormal, starred);
     mMap->mLevel = levels - 1;
     EXPECT_EQ(end(kStateLost, 0.0f).gems, 0) << "a loss does not complete the episode";
-    const TDLevelSettlement completing = end(kStateWon, 25.0f);
+    const int gems = mMap->mEconomy->mGems;
+    std::vector<std::string> written;
+    TDLevelSettlement completing;
+    {
+        const tdtest::ProfileWrites writes(mHarness.userFolder());
+        completing = end(kStateWon, 25.0f);
+        written = writes.files();
+    }
+    // A game killed as any of these files was put in place keeps the bonus it was marked as given.
+    EXPECT_FALSE(written.empty());
+    for (const std::string& file : written)
+    {
+        if (tdtest::profileAttribute(file, "", "episodeVisited", "event1") == "true")
+        {
+            EXPECT_EQ(tdtest::profileAttribute(file, "", "gems", "amount"), std::to_string(gems + 13 + 100));
+        }
+    }
     EXPECT_EQ(completing.gems, 13 + 100) << "the win that stars the last level pays it";
     EXPECT_EQ(completing.bonusGems, 100) << "told apart from the gems of the stars";
     const TDLevelSettlement again = end(kStateWon, 25.0f);
