@@ -68,12 +68,14 @@ TDTower* TDMap::buildTower(TDUnitProto* proto, TDFrameEntry* spotFrame)
     copy.copyFrom(*proto);
     mUpgrades->applyToProto(copy);
     const float price = copy.cost;
-    if (price > static_cast<float>(mEconomy->mMoney) || !mEconomy->spendMoney(truncToInt(price)))
+    const int paid = truncToInt(price);
+    if (price > static_cast<float>(mEconomy->mMoney) || !mEconomy->spendMoney(paid))
         return nullptr;
     spotFrame->mVisible = false;
     const math::Point2 centre = frameCentre(*spotFrame);
     auto* tower = new TDTower(proto, spotFrame, centre.x, centre.y);
     tower->mMap = this;
+    tower->addPaid(paid);
     mTowers.push_back(tower);
     boostersFirst(mTowers);
     w7::SoundTags::Instance()->Play(L"buildTower");

@@ -24,6 +24,7 @@
 #include "Source/TD/Units/TDModifier.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cwchar>
 
@@ -200,8 +201,10 @@ bool TDTower::tierUpdate()
     if (!getProto(-1) || !m || tierUpdatesLeft() <= 0)
         return false;
     const float price = tierUpdatePrice();
-    if (price > static_cast<float>(m->mEconomy->mMoney) || !m->mEconomy->spendMoney(truncToInt(price)))
+    const int paid = truncToInt(price);
+    if (price > static_cast<float>(m->mEconomy->mMoney) || !m->mEconomy->spendMoney(paid))
         return false;
+    addPaid(paid);
     ++mTierCount;
     mAnimationTime = 0.0f;
     mState = kTowerIdle;
@@ -222,9 +225,10 @@ bool TDTower::upgrade(int levelId, float price)
     // -1, which asks for that same current prototype (a damaged branch row's level id).
     if (!v || !m || levelId == mBranch || levelId == -1)
         return false;
-    if (price > static_cast<float>(m->mEconomy->mMoney) ||
-        !m->mEconomy->spendMoney(truncToInt(std::floor(price))))
+    const int paid = truncToInt(std::floor(price));
+    if (price > static_cast<float>(m->mEconomy->mMoney) || !m->mEconomy->spendMoney(paid))
         return false;
+    addPaid(paid);
     const TDUnitProto* o = mBranch != 0 ? getProto(mBranch) : getProto(-1);
     if (!o)
         o = v;
@@ -273,7 +277,13 @@ int TDTower::sellValue() const
     if (p->parent != -1 && p->parent != 0 && m && m->mProtoTable)
         if (const TDUnitProto* parent = m->mProtoTable->find(p->parent))
             parentCost = parent->cost;
-    return sellRefund(p->cost, parentCost, m ? m->mSellRatio : 0.5f);
+    return std::min(sellRefund(p->cost, parentCost, m ? m->mSellRatio : 0.5f), mPaid);
+}
+
+void TDTower::addPaid(int amount)
+{
+    mPaid =
+        static_cast<int>(std::min<long long>(static_cast<long long>(mPaid) + std::max(amount, 0), INT_MAX));
 }
 
 void TDTower::payIncome()

@@ -97,8 +97,11 @@ public:
     float tierUpdatePrice() const;
     // The table's row the tower was built from (the tower's own pointer when the table has none).
     const TDUnitProto* baseProto() const;
-    // What selling gives back now: floor((cost + parent cost) x the map's sell factor).
+    // What selling gives back now: floor((cost + parent cost) x the map's sell factor), and never more than
+    // was paid for the tower (a price the bought upgrades cut below the refund must not pay the player).
     int sellValue() const;
+    // Counts money paid for this tower: its build price, a branch or a tier update.
+    void addPaid(int amount);
     // Rebuilds the income, boost and reveal modifiers from the current prototype; boost towers sort first.
     void makeModifiers();
     // The spot attribute (0 without a spot or attribute).
@@ -148,6 +151,8 @@ public:
     // Additive bonuses of this frame: strength, cooldown (taken off the shot period) and r.
     std::unique_ptr<TDUnitProto> mBoost;
     int mTierCount = 0;
+    // The money paid for the tower on this level: its build price, the branches and the tier updates.
+    int mPaid = 0;
     // "levelid" of the branch bought; 0 for the table's prototype.
     int mBranch = 0;
     // Owned: income, boost and reveal.

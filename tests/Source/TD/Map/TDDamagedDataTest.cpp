@@ -294,10 +294,36 @@ auto firstWallsStepCosts(int gems)
     };
 }
 
-// A player who bought the first step of "Masons" (upgrade 14, a cost bonus for the dart tower, damaged)
-// starts level 1-1, opens the ring of a free spot and builds the dart tower: the ring shows a price of 0 or
-// more, the tower is built, and the money does not rise.
-void buildingTheDartPaysNothing(GameHarness& harness)
+// Clicks the point and waits for the ring it opens; null when none opens.
+TDContextMenu* ringAt(GameHarness& harness, float x, float y)
+{
+    TDMap& map = *harness.map();
+    harness.click(x, y);
+    for (int frame = 0; frame < 60 && map.mContextMenu && map.mContextMenu->mState != kMenuOpen; ++frame)
+        harness.step();
+    return map.mContextMenu && map.mContextMenu->mState == kMenuOpen ? map.mContextMenu : nullptr;
+}
+
+// Clicks the ring's item with that key (the dart tower 10000, selling 0).
+void choose(GameHarness& harness, TDContextMenu& menu, int key)
+{
+    for (const TDContextMenuItem* item : menu.mItems)
+        if (item->mKey == key)
+        {
+            float x = 0.0f;
+            float y = 0.0f;
+            menu.iconPoint(*item, x, y);
+            harness.click(x, y);
+            return;
+        }
+    ADD_FAILURE() << "the ring offers no item " << key;
+}
+
+// A player who bought the first step of "Masons" (upgrade 14, a cost bonus for the dart tower: 70 on the
+// sheet, sold for half) starts level 1-1 and, three times over, builds the dart tower on a free spot with the
+// ring and sells it with the ring. The ring shows the price the purse takes, the sale gives back half the
+// sheet price but never more than that price, and no round raises the money.
+void buildingAndSellingTheDart(GameHarness& harness, float price, int refund)
 {
     TDMap& map = *harness.map();
     map.mProfile->setUpgradeLevel(14, 0);
@@ -309,25 +335,38 @@ void buildingTheDartPaysNothing(GameHarness& harness)
         if (!spot && frame->mVisible && frame->mLink && frame->mLink->mOwned)
             spot = frame;
     ASSERT_NE(spot, nullptr);
-    harness.click(spot->mRect.x + spot->mRect.width * 0.5f, spot->mRect.y + spot->mRect.height * 0.5f);
-    for (int frame = 0; frame < 60 && map.mContextMenu && map.mContextMenu->mState != kMenuOpen; ++frame)
-        harness.step();
-    ASSERT_NE(map.mContextMenu, nullptr);
-    TDContextMenu& menu = *map.mContextMenu;
-    const TDContextMenuItem* dart = nullptr;
-    for (const TDContextMenuItem* item : menu.mItems)
-        if (item->mKey == 10000)
-            dart = item;
-    ASSERT_NE(dart, nullptr);
-    EXPECT_EQ(menu.shownPrice(*dart), 0.0f) << "70 with all of it taken off, and no less";
-    const int money = map.mEconomy->mMoney;
-    float x = 0.0f;
-    float y = 0.0f;
-    menu.iconPoint(*dart, x, y);
-    harness.click(x, y);
-    ASSERT_EQ(map.mTowers.size(), 1u);
-    EXPECT_EQ(map.mTowers.front()->mSpotFrame, spot);
-    EXPECT_EQ(map.mEconomy->mMoney, money) << "built for nothing, paying nothing";
+    const int start = map.mEconomy->mMoney;
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        const int money = map.mEconomy->mMoney;
+        TDContextMenu* ring = ringAt(harness, spot->mRect.x + spot->mRect.width * 0.5f,
+                                     spot->mRect.y + spot->mRect.height * 0.5f);
+        ASSERT_NE(ring, nullptr);
+        for (const TDContextMenuItem* item : ring->mItems)
+            if (item->mKey == 10000)
+                EXPECT_FLOAT_EQ(ring->shownPrice(*item), price);
+        choose(harness, *ring, 10000);
+        ASSERT_EQ(map.mTowers.size(), 1u);
+        TDTower* tower = map.mTowers.front();
+        EXPECT_EQ(tower->mSpotFrame, spot);
+        EXPECT_EQ(map.mEconomy->mMoney, money - static_cast<int>(price));
+        harness.step(30);
+        ring = ringAt(harness, tower->mX, tower->mY);
+        ASSERT_NE(ring, nullptr);
+        EXPECT_EQ(ring->mTower, tower);
+        choose(harness, *ring, 0);
+        EXPECT_TRUE(map.mTowers.empty());
+        EXPECT_EQ(map.mEconomy->mMoney, money - static_cast<int>(price) + refund);
+        EXPECT_LE(map.mEconomy->mMoney, start) << "a build and a sale paid the player";
+        harness.step(30);
+    }
+}
+
+// All of the price taken off: built for nothing, sold for nothing.
+void buildingAndSellingTheDartPaysNothing(GameHarness& harness)
+{
+    buildingAndSellingTheDart(harness, 0.0f, 0);
 }
 
 // The texts that show the damaged line read it with a replacement character where its byte was.
@@ -429,16 +468,17 @@ const std::vector<Damage>& damages()
         {"an upgrade step priced lots", "td/upgrades.xml", edit("cost_r=\"5\"", "cost_r=\"lots\""),
          L"line 7: upgrade 1: cost_r \"lots\" is no number; 0 is used", true, false, nullptr,
          firstWallsStepCosts(0)},
-        // Bought, the step priced the dart tower at -70, and building it paid the player 70.
+        // Bought, the step priced the dart tower at -70, and building it paid the player 70; bounded, the
+        // tower cost nothing and sold for 35.
         {"an upgrade step taking 200 percent off a tower's price", "td/upgrades.xml",
          edit("<a name=\"cost\" value=\"-5\"/>", "<a name=\"cost\" value=\"-200\"/>"),
          L"line 117: upgrade 14, step 1: cost -200 is below -100; -100 is used", true, false, nullptr,
-         nullptr, false, buildingTheDartPaysNothing},
+         nullptr, false, buildingAndSellingTheDartPaysNothing},
         // Bought, the price was a float far past the int range, converted to one.
         {"an upgrade step taking 1e30 percent off a tower's price", "td/upgrades.xml",
          edit("<a name=\"cost\" value=\"-5\"/>", "<a name=\"cost\" value=\"-1e30\"/>"),
          L"line 117: upgrade 14, step 1: cost -1e30 is below -100; -100 is used", true, false, nullptr,
-         nullptr, false, buildingTheDartPaysNothing},
+         nullptr, false, buildingAndSellingTheDartPaysNothing},
         {"an empty sounds sheet", "td/sounds_sheet.csv", becomes(""), L"holds no sounds", true},
         {"a sounds sheet of comments only", "td/sounds_sheet.csv", headerOnly, L"holds no sounds", true},
         {"a level without a spawn point", kLevel, edit("<a name=\"spawn\" value=\"1\"/>", ""),
@@ -748,6 +788,35 @@ std::string caseName(const ::testing::TestParamInfo<std::size_t>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, TDDamagedData, ::testing::Range<std::size_t>(0, damages().size()), caseName);
+
+// Discounts within the upgrades' bounds, said nowhere: a sale gives back half the sheet price (35 for the
+// dart tower) but never more than the tower cost, so that no round of building and selling pays the player.
+TEST(TDDiscountedTowers, ABuildAndItsSaleNeverRaiseTheMoney)
+{
+    struct Case
+    {
+        const char* cost;
+        float price;
+        int refund;
+    };
+    const Case cases[] = {
+        {"-40", 42.0f, 35}, // half the sheet price is less than the price paid: the sale gives it
+        {"-60", 28.0f, 28}, // it is more: the sale gives back the price paid
+        {"-100", 0.0f, 0},
+    };
+    const fs::path path = tdtest::demoDataRoot() / "td/upgrades.xml";
+    const std::string sound = readFile(path);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.cost);
+        writeFile(path, replaced(sound, "<a name=\"cost\" value=\"-5\"/>",
+                                 std::string("<a name=\"cost\" value=\"") + c.cost + "\"/>"));
+        GameHarness harness;
+        ASSERT_TRUE(harness.start());
+        buildingAndSellingTheDart(harness, c.price, c.refund);
+    }
+    writeFile(path, sound);
+}
 } // namespace
 
 namespace

@@ -76,7 +76,7 @@ TEST_F(TowerCommands, SellingRefundsHalfOfTheTierAndItsBaseAndTakesEverythingOfT
         if (c.upgraded)
         {
             setMoney(1000);
-            ASSERT_TRUE(tower->upgradeTo(10001, 0.0f));
+            ASSERT_TRUE(tower->upgradeTo(10001, c.branchCost));
         }
         EXPECT_EQ(tower->sellValue(), c.refund);
 
@@ -101,6 +101,51 @@ TEST_F(TowerCommands, SellingRefundsHalfOfTheTierAndItsBaseAndTakesEverythingOfT
         EXPECT_TRUE(played(L"sellTower"));
         base::DeleteAll(mMap->mModifiers);
         mMap->mWaves->clearUnits();
+    }
+}
+
+// A level whose sheet gives back the whole price: what the tower cost is its bound, counted from its build
+// price, the tier updates and the branch the player paid for it.
+TEST_F(TowerCommands, SellingGivesBackNoMoreThanTheTowerCost)
+{
+    struct Case
+    {
+        float buildPrice;
+        bool tierUpdate;   // at 30
+        float branchPrice; // the branch's sheet price is 120; below 0: none bought
+        int refund;
+    };
+    const Case cases[] = {
+        {100.0f, false, -1.0f, 100}, // the Part's refund: all of the sheet price, which was paid
+        {100.0f, false, 120.0f, 220}, {40.0f, false, -1.0f, 40}, // built cheaper than the sheet says
+        {100.0f, false, 50.0f, 150},                             // the branch bought cheaper
+        {100.0f, true, 50.0f, 180}, // and the tier update counts as paid for the tower
+        {0.0f, false, -1.0f, 0},
+    };
+    mMap->mSellRatio = 1.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.refund);
+        proto(10000)->cost = c.buildPrice;
+        proto(10000)->tierUpdates = 1;
+        proto(10000)->tierCost = 30.0f;
+        TDTower* tower = build(10000);
+        // The sheet's price, which the refund reads, and not the one paid.
+        proto(10000)->cost = 100.0f;
+        proto(10001)->cost = 120.0f;
+        setMoney(1000);
+        if (c.tierUpdate)
+        {
+            ASSERT_TRUE(tower->tierUpdate());
+        }
+        if (c.branchPrice >= 0.0f)
+        {
+            ASSERT_TRUE(tower->upgradeTo(10001, c.branchPrice));
+        }
+        EXPECT_EQ(tower->sellValue(), c.refund);
+        const int money = mMap->mEconomy->mMoney;
+        mMap->sellTower(tower);
+        EXPECT_EQ(mMap->mEconomy->mMoney, money + c.refund);
     }
 }
 
