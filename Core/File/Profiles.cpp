@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -36,6 +37,53 @@ std::wstring NameOf(const tinyxml2::XMLElement* element, const char* attribute)
     const char* value = element ? element->Attribute(attribute) : nullptr;
     return value ? base::ToWide(value, base::kEncodingUtf8) : std::wstring();
 }
+
+// The document's indented text, up to a bound: what would pass it is dropped unprinted, so that a document
+// whose indentation multiplies its size (deeply nested elements) costs no more memory than the bound.
+class BoundedPrinter final : public tinyxml2::XMLPrinter
+{
+public:
+    explicit BoundedPrinter(std::size_t bound) : mBound(bound) {}
+
+    bool TooLarge() const { return mTooLarge; }
+    const std::string& Text() const { return mText; }
+
+protected:
+    void Print(const char* format, ...) override
+    {
+        va_list args;
+        va_start(args, format);
+        va_list again;
+        va_copy(again, args);
+        const int length = std::vsnprintf(nullptr, 0, format, args);
+        va_end(args);
+        if (length > 0)
+        {
+            std::string text(static_cast<std::size_t>(length) + 1, '\0');
+            std::vsnprintf(text.data(), text.size(), format, again);
+            Write(text.data(), static_cast<std::size_t>(length));
+        }
+        va_end(again);
+    }
+    void Write(const char* data, std::size_t size) override
+    {
+        if (mTooLarge)
+            return;
+        if (size > mBound - mText.size())
+        {
+            mTooLarge = true;
+            std::string().swap(mText);
+            return;
+        }
+        mText.append(data, size);
+    }
+    void Putc(char ch) override { Write(&ch, 1); }
+
+private:
+    std::size_t mBound;
+    std::string mText;
+    bool mTooLarge = false;
+};
 
 void Log(const std::wstring& format, const std::wstring& a, const std::wstring& b = std::wstring())
 {
@@ -207,13 +255,23 @@ int Profiles::Save()
         mSaveError = L"the damaged player file cannot be moved aside";
         return kCannotWrite;
     }
-    tinyxml2::XMLPrinter printer; // indented output
+    BoundedPrinter printer(filelimits::kProfilesBytes); // indented output
     mDocument->Print(&printer);
     const std::wstring path = UserDataFileContainer::Instance()->GetPath() + kFileName;
-    // CStrSize counts the terminating NUL, which does not belong in the file.
-    const int size = printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0;
+    // A file past the bound would be kept aside unread by the next start, and the progress in it gone from
+    // the game: it is not written, and the file on disk stays as it was.
+    if (printer.TooLarge())
+    {
+        mSaveError = L"the profiles would be " +
+                     filelimits::LargerThan(filelimits::kProfilesBytes, L"a profiles file");
+        if (mSaidFailures.First(mSaveError))
+            Log(L"Saving the profiles to '%s' failed (%s); the previous file is unchanged.\n", path,
+                mSaveError);
+        return kCannotWrite;
+    }
     errno = 0;
-    if (WriteFileAtomically(path, printer.CStr(), static_cast<unsigned>(size)) != VN_OK)
+    const std::string& text = printer.Text();
+    if (WriteFileAtomically(path, text.data(), static_cast<unsigned>(text.size())) != VN_OK)
     {
         const int cause = errno;
         mSaveError = base::ToWide(cause != 0 ? std::strerror(cause) : "the file could not be written",

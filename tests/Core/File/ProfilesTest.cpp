@@ -127,6 +127,64 @@ TEST_F(ProfilesTest, AFileOverItsBoundIsKeptAsideUnread)
     }
 }
 
+// Every file the store writes is one its next load reads: a save that would pass the bound is not written,
+// the file on disk stays as it was, and the log says it once. A file read at the bound grows by its
+// indentation when saved; a small one of deeply nested elements would grow past the bound.
+TEST_F(ProfilesTest, ASaveLargerThanALoadReadsIsNotWritten)
+{
+    const std::size_t bound = filelimits::kProfilesBytes;
+    const std::string head = "<Profiles currentProfile=\"Ann\"><Profile name=\"Ann\" gems=\"3\"/>";
+    std::string padded = head + "<!--";
+    padded +=
+        std::string(bound - padded.size() - std::string("--></Profiles>").size(), 'x') + "--></Profiles>";
+    // Elements 96 deep: indented, each opens and closes on a line of its own, up to 384 spaces in.
+    std::string nested = head;
+    std::string block;
+    for (int depth = 0; depth < 96; ++depth)
+        block += "<u>";
+    for (int depth = 0; depth < 96; ++depth)
+        block += "</u>";
+    while (nested.size() < (2u << 20))
+        nested += block;
+    nested += "</Profiles>";
+    struct Case
+    {
+        const char* name;
+        const std::string& text;
+    };
+    const Case cases[] = {{"a file at the bound", padded}, {"2 MB of nested elements", nested}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteProfiles(c.text);
+        file::Profiles::mCorrupt = false;
+        auto store = LoadStore();
+        ASSERT_FALSE(file::Profiles::mCorrupt);
+        ASSERT_EQ(store->GetCurrentName(), L"Ann");
+        LogCapture::Reset();
+        EXPECT_NE(store->Save(), 0);
+        EXPECT_NE(store->Save(), 0);
+        EXPECT_EQ(store->mSaveError, L"the profiles would be larger than the 64 MB a profiles file may have");
+        EXPECT_EQ(LogCapture::CountLines(L"Saving the profiles to '" + (mUser / "profiles.xml").wstring() +
+                                         L"' failed (the profiles would be larger than the 64 MB a profiles "
+                                         L"file may have); the previous file is unchanged."),
+                  1)
+            << std::string(LogCapture::Text().begin(), LogCapture::Text().end());
+        file::Profiles::mNoSaveAtExit = true;
+        store.reset();
+        file::Profiles::mNoSaveAtExit = false;
+        EXPECT_TRUE(ReadProfiles() == c.text) << "the file on disk is kept as it was";
+        EXPECT_FALSE(fs::exists(mUser / "profiles.xml.tmp"));
+        store = LoadStore();
+        EXPECT_FALSE(file::Profiles::mCorrupt) << "read again";
+        EXPECT_EQ(store->GetCurrentName(), L"Ann");
+        EXPECT_FALSE(fs::exists(mUser / "profiles.xml.bad"));
+        file::Profiles::mNoSaveAtExit = true;
+        store.reset();
+        file::Profiles::mNoSaveAtExit = false;
+    }
+}
+
 TEST_F(ProfilesTest, SelectRenameAndDeleteFollowDocumentOrder)
 {
     WriteProfiles(kAnnaBen);

@@ -7,6 +7,8 @@
 
 #include "Core/Base/TextEncoding.h"
 #include "Core/File/AtomicFile.h"
+#include "Core/File/FileLimits.h"
+#include "Core/File/Profiles.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -585,6 +587,35 @@ TEST_F(ProfileTest, AFailedSaveIsToldOnceWithItsReasonAndPlayGoesOn)
     profile->setGems(9);
     EXPECT_NE(ReadProfiles().find("amount=\"9\""), std::string::npos);
     EXPECT_EQ(mHooks.failures.size(), 2u);
+}
+
+// A player's file as large as a start reads (a hand-edited one, padded by a comment): saving it again would
+// make it larger still, and the next start would keep it aside and begin with a fresh profile. The save is
+// not written; the player is told once, plays on, and the next start reads the file as it was.
+TEST_F(ProfileTest, AFileAtItsBoundIsNotSavedPastItAndReadsAgainAtTheNextStart)
+{
+    const std::string head = "<Profiles currentProfile=\"Ann\"><Profile name=\"Ann\"><gems amount=\"40\"/>"
+                             "</Profile><!--";
+    const std::string tail = "--></Profiles>";
+    const std::string text =
+        head + std::string(filelimits::kProfilesBytes - head.size() - tail.size(), 'x') + tail;
+    ASSERT_EQ(text.size(), filelimits::kProfilesBytes);
+    filetest::WriteBytes(mUser / "profiles.xml", text);
+    Reload();
+    auto profile = Make();
+    ASSERT_EQ(profile->getGems(), 40) << "a file at the bound is read";
+    profile->setGems(41);
+    profile->setMode(kModeHard);
+    ASSERT_EQ(mHooks.failures.size(), 1u) << "told once";
+    EXPECT_NE(mHooks.failures[0].find(L"larger than the 64 MB a profiles file may have"), std::wstring::npos);
+    EXPECT_EQ(profile->getGems(), 41) << "play goes on with what is in memory";
+    EXPECT_TRUE(ReadProfiles() == text) << "the file on disk is kept as it was";
+
+    file::Profiles::mCorrupt = false;
+    Reload();
+    EXPECT_FALSE(file::Profiles::mCorrupt);
+    EXPECT_FALSE(fs::exists(mUser / "profiles.xml.bad"));
+    EXPECT_EQ(Make()->getGems(), 40);
 }
 
 TEST_F(ProfileTest, TempFilesOfKilledSavesAreRemovedAtStartAndNothingElse)
