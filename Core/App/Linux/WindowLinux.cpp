@@ -346,7 +346,8 @@ VNResultEnum WindowLinux::Create(int32_t x, int32_t y, int32_t outerWidth, int32
     const std::string title = base::ToNarrow(caption, base::kEncodingUtf8);
     gCreationLock.Lock();
     gBeingCreated = this;
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), cx, cy, clientWidth, clientHeight, flags);
+    auto* window =
+        static_cast<SDL_Window*>(MakeNativeWindow(title.c_str(), cx, cy, clientWidth, clientHeight, flags));
     gBeingCreated = nullptr;
     if (window == nullptr)
     {
@@ -369,6 +370,11 @@ VNResultEnum WindowLinux::Create(int32_t x, int32_t y, int32_t outerWidth, int32
     mCreated = true;
     OnCreated();
     return VN_OK;
+}
+
+void* WindowLinux::MakeNativeWindow(const char* title, int x, int y, int width, int height, uint32_t flags)
+{
+    return SDL_CreateWindow(title, x, y, width, height, flags);
 }
 
 VNResultEnum WindowLinux::SwitchWindowMode(int32_t outerWidth, int32_t outerHeight, bool windowed)

@@ -79,6 +79,9 @@ protected:
     virtual void OnActivate();
     virtual void OnDeactivate();
     virtual void OnCreated();
+    // Makes the native window (an SDL_Window*, null when it cannot be made); called by Create with the creation
+    // lock held and the window published.
+    virtual void* MakeNativeWindow(const char* title, int x, int y, int width, int height, uint32_t flags);
 
     void* mWindow = nullptr; // SDL_Window*
     uint32_t mWindowId = 0;

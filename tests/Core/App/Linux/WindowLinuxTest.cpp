@@ -419,47 +419,58 @@ TEST_F(WindowFixture, FrameExtentsAreTheOnesTheWindowManagerReports)
     EXPECT_TRUE(SameFrame(app::GetWindowFrameExtents(), reported));
 }
 
+// Looks at the creation from inside the making of the native window: which window is published, and whether
+// another thread can take the creation lock before the native window is made.
+class CreationWatch : public TestWindow
+{
+public:
+    using TestWindow::TestWindow;
+
+    app::WindowLinux* published = nullptr;
+    std::atomic<bool> made{false};
+    std::atomic<bool> takenBeforeMade{false};
+    std::atomic<bool> taken{false};
+    std::thread other;
+
+protected:
+    void* MakeNativeWindow(const char* title, int x, int y, int width, int height, uint32_t flags) override
+    {
+        published = app::WindowLinux::GetWindowBeingCreated();
+        std::atomic<bool> trying{false};
+        other = std::thread(
+            [this, &trying]
+            {
+                trying = true;
+                app::WindowLinux::GetCreationLock().Lock();
+                takenBeforeMade = !made;
+                taken = true;
+                app::WindowLinux::GetCreationLock().Unlock();
+            });
+        // The other thread is at the lock before the native window is made, and given time to take it: held,
+        // it cannot.
+        while (!trying)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        void* window = TestWindow::MakeNativeWindow(title, x, y, width, height, flags);
+        made = true;
+        return window;
+    }
+};
+
 TEST(WindowCreation, TheWindowIsPublishedAndTheLockHeldWhileTheNativeWindowIsMade)
 {
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
     Recorder recorder;
     input::Input in{&recorder, &recorder};
-    TestWindow window{&in, false, false, true};
-    struct Seen
-    {
-        app::WindowLinux* published = nullptr;
-        bool otherGotTheLock = true;
-        std::atomic<bool> taken{false};
-        std::thread other;
-    } seen;
-    // Runs inside the creation, on the events the new window sends at once.
-    auto watch = [](void* data, SDL_Event*) -> int
-    {
-        Seen& s = *static_cast<Seen*>(data);
-        if (app::WindowLinux::GetWindowBeingCreated() == nullptr || s.other.joinable())
-            return 0;
-        s.published = app::WindowLinux::GetWindowBeingCreated();
-        s.other = std::thread(
-            [&s]
-            {
-                app::WindowLinux::GetCreationLock().Lock();
-                s.taken = true;
-                app::WindowLinux::GetCreationLock().Unlock();
-            });
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        s.otherGotTheLock = s.taken;
-        return 0;
-    };
-    SDL_AddEventWatch(watch, &seen);
+    CreationWatch window{&in, false, false, true};
     const VNResultEnum created = window.Create(10, 20, 644, 512, 640, 480, true, L"Creation");
-    SDL_DelEventWatch(watch, &seen);
+    ASSERT_TRUE(window.other.joinable()) << "the native window was not made through its maker";
+    window.other.join();
     ASSERT_EQ(created, VN_OK);
-    ASSERT_TRUE(seen.other.joinable()) << "no event arrived during the creation";
-    seen.other.join();
-    EXPECT_EQ(seen.published, &window);
-    EXPECT_FALSE(seen.otherGotTheLock);
-    EXPECT_TRUE(seen.taken) << "released after the creation";
+    EXPECT_EQ(window.published, &window);
+    EXPECT_FALSE(window.takenBeforeMade) << "the lock was free while the native window was made";
+    EXPECT_TRUE(window.taken) << "released after the creation";
     EXPECT_EQ(app::WindowLinux::GetWindowBeingCreated(), nullptr);
 }
 } // namespace
