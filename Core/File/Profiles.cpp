@@ -85,6 +85,27 @@ private:
     bool mTooLarge = false;
 };
 
+// Parses the file's text; true when it holds a `Profiles` root (a document without one is as unusable as one
+// that does not parse). Load reads the file with it, and Save writes no text it would refuse.
+bool ParseProfiles(tinyxml2::XMLDocument& document, const std::string& text)
+{
+    document.Parse(text.data(), text.size());
+    return !document.Error() && document.FirstChildElement("Profiles") != nullptr;
+}
+
+// Text beside the root, which nothing reads: the parser accepts some that it would refuse once printed back
+// (text before a stray closing tag), so it is not kept.
+void DropTextBesideTheRoot(tinyxml2::XMLDocument& document)
+{
+    for (tinyxml2::XMLNode* node = document.FirstChild(); node;)
+    {
+        tinyxml2::XMLNode* next = node->NextSibling();
+        if (node->ToText())
+            document.DeleteChild(node);
+        node = next;
+    }
+}
+
 void Log(const std::wstring& format, const std::wstring& a, const std::wstring& b = std::wstring())
 {
     base::LogMessage message(*base::MainLog::Instance(), format);
@@ -174,11 +195,7 @@ void Profiles::Load()
     bool tooLarge = false;
     bool readable = ReadProfilesFile(text, &tooLarge);
     if (readable)
-    {
-        mDocument->Parse(text.data(), text.size());
-        // A document without a `Profiles` root is as unusable as one that does not parse.
-        readable = !mDocument->Error() && mDocument->FirstChildElement("Profiles") != nullptr;
-    }
+        readable = ParseProfiles(*mDocument, text);
     if (!readable)
     {
         mCorrupt = true;
@@ -195,6 +212,7 @@ void Profiles::Load()
         KeepDamagedFile();
         return;
     }
+    DropTextBesideTheRoot(*mDocument);
     mRoot = mDocument->FirstChildElement("Profiles");
     // A name given twice could never be chosen by name: the first stands, the later ones are passed over.
     std::set<std::wstring> seen;
@@ -258,12 +276,16 @@ int Profiles::Save()
     BoundedPrinter printer(filelimits::kProfilesBytes); // indented output
     mDocument->Print(&printer);
     const std::wstring path = UserDataFileContainer::Instance()->GetPath() + kFileName;
-    // A file past the bound would be kept aside unread by the next start, and the progress in it gone from
-    // the game: it is not written, and the file on disk stays as it was.
-    if (printer.TooLarge())
+    // A file the next start would refuse (past the bound, or text that does not read back) would be kept
+    // aside by it, and the progress in it gone from the game: it is not written, and the file on disk stays
+    // as it was.
+    tinyxml2::XMLDocument check;
+    if (printer.TooLarge() || !ParseProfiles(check, printer.Text()))
     {
-        mSaveError = L"the profiles would be " +
-                     filelimits::LargerThan(filelimits::kProfilesBytes, L"a profiles file");
+        mSaveError = printer.TooLarge()
+                         ? L"the profiles would be " +
+                               filelimits::LargerThan(filelimits::kProfilesBytes, L"a profiles file")
+                         : std::wstring(L"the profiles as written would not read again");
         if (mSaidFailures.First(mSaveError))
             Log(L"Saving the profiles to '%s' failed (%s); the previous file is unchanged.\n", path,
                 mSaveError);

@@ -1,5 +1,5 @@
 // Loads arbitrary bytes as "profiles.xml" and drives the store: a damaged file must be kept aside and
-// replaced by the default profile, never crash or recurse.
+// replaced by the default profile, never crash or recurse; a file the store saves must load again.
 #include "Core/File/Profiles.h"
 #include "Core/File/UserDataFileContainer.h"
 
@@ -71,6 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     store.DeleteProfile(L"renamed");
     if (!store.mCurrent)
         __builtin_trap();
-    store.Save();
+    // What the store writes, its next load reads.
+    if (store.Save() == 0)
+    {
+        file::Profiles::mCorrupt = false;
+        file::Profiles again;
+        again.Load();
+        if (file::Profiles::mCorrupt)
+            __builtin_trap();
+    }
     return 0;
 }

@@ -185,6 +185,35 @@ TEST_F(ProfilesTest, ASaveLargerThanALoadReadsIsNotWritten)
     }
 }
 
+// Text beside the root, which a hand edit may leave: the parser reads some (before a stray closing tag) that it
+// refuses once printed back alone. Nothing reads it, so the load drops it and the save is one the next load
+// reads. A document that would still print as text the load refuses is not written.
+TEST_F(ProfilesTest, TextBesideTheRootIsDroppedAndNoSaveIsOneTheNextLoadRefuses)
+{
+    WriteProfiles("<Profiles currentProfile=\"Ann\"><Profile name=\"Ann\" gems=\"3\"/></Profiles>\n"
+                  "le name\"7\"/></Profile>");
+    auto store = LoadStore();
+    ASSERT_FALSE(file::Profiles::mCorrupt);
+    ASSERT_EQ(store->Save(), 0);
+    store = LoadStore();
+    EXPECT_FALSE(file::Profiles::mCorrupt) << ReadProfiles();
+    EXPECT_EQ(store->GetNames(), std::vector<std::wstring>{L"Ann"});
+    EXPECT_STREQ(store->mCurrent->Attribute("gems"), "3");
+
+    const std::string kept = ReadProfiles();
+    store->mDocument->InsertEndChild(store->mDocument->NewText("junk"));
+    LogCapture::Reset();
+    EXPECT_NE(store->Save(), 0);
+    EXPECT_EQ(store->mSaveError, L"the profiles as written would not read again");
+    EXPECT_EQ(LogCapture::CountLines(L"failed (the profiles as written would not read again); the previous "
+                                     L"file is unchanged."),
+              1);
+    EXPECT_EQ(ReadProfiles(), kept);
+    file::Profiles::mNoSaveAtExit = true;
+    store.reset();
+    file::Profiles::mNoSaveAtExit = false;
+}
+
 TEST_F(ProfilesTest, SelectRenameAndDeleteFollowDocumentOrder)
 {
     WriteProfiles(kAnnaBen);
