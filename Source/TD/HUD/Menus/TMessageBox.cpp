@@ -1,5 +1,7 @@
 #include "Source/TD/HUD/Menus/TMessageBox.h"
 
+#include "Core/Base/ImageInfo.h"
+#include "Core/File/ImageContainer.h"
 #include "Core/Layer/TextLayer.h"
 #include "Source/TD/Data/LocalStrings.h"
 #include "Source/TD/Data/SoundTags.h"
@@ -16,6 +18,8 @@ constexpr float kButtonY = 520.0f;
 constexpr float kSingleButtonX = 512.0f;
 constexpr float kCancelX = 636.0f;
 constexpr float kOkX = 396.0f;
+// Between a wrapped detail and the box's edges.
+constexpr float kDetailMargin = 24.0f;
 } // namespace
 
 TMessageBox::TMessageBox(const std::wstring& textKey, const std::wstring& command, const std::wstring& detail)
@@ -37,7 +41,17 @@ VNResultEnum TMessageBox::Init()
         r != VN_OK)
         return r;
     if (!mDetail.empty())
+    {
         message->SetText(LocalStrings::Instance()->get(mTextKey) + L"\n" + mDetail);
+        // The detail comes from the system (why a save failed) and may be long: it wraps within the box
+        // rather than run off it.
+        if (const base::ImageInfo* box = GetContainer()->FindImageInfo(L"back"))
+        {
+            render::TextLayout layout = message->GetLayout();
+            layout.mWidth = static_cast<float>(box->mRect[2]) - 2.0f * kDetailMargin;
+            message->SetLayout(layout);
+        }
+    }
     message->SetPosition(math::Point3(kMessageX, kMessageY, 0.0f));
     if (mCommand.empty())
         return addButton(mFirstButton, kSingleButtonX, L"button/b1_cancel/label", L"b1_ok");

@@ -134,7 +134,9 @@ inline std::vector<Screen> screens()
          }},
         {"tutorial_skip", [](GameHarness& h) { h.map()->mHud->showTutorialCancelDialog(); }},
         // The widget message boxes: one button that closes, or a pair that confirm or go back.
-        {"save_failed", [](GameHarness& h) { h.map()->onSaveFailed(L"No space left on the disk"); }},
+        // With the longest reason a save gives.
+        {"save_failed",
+         [](GameHarness& h) { h.map()->onSaveFailed(L"the damaged player file cannot be moved aside"); }},
         {"damaged_profile",
          [](GameHarness&)
          {
@@ -153,22 +155,19 @@ inline std::vector<Screen> screens()
                            h.map()->mHud->openEpisodeSelect();
                        },
                        true});
-        all.push_back({"levels_" + m,
-                       [mode](GameHarness& h)
+        all.push_back({"levels_" + m, [mode](GameHarness& h)
                        {
                            h.map()->mMode = mode;
                            h.map()->mEpisode = kLongEpisode;
                            h.map()->mHud->openLevelSelect();
                        }});
         for (bool won : {true, false})
-            all.push_back({std::string(won ? "victory_" : "defeat_") + m,
-                           [mode, won](GameHarness& h)
+            all.push_back({std::string(won ? "victory_" : "defeat_") + m, [mode, won](GameHarness& h)
                            {
                                playWithExtremes(h, mode, kLongEpisode, longLevel(mode));
                                h.map()->mHud->showLevelResult(won);
                            }});
-        all.push_back({"banner_" + m,
-                       [mode](GameHarness& h)
+        all.push_back({"banner_" + m, [mode](GameHarness& h)
                        {
                            playWithExtremes(h, mode, kLongEpisode, longLevel(mode));
                            h.map()->mHud->showLevelName();
