@@ -282,10 +282,10 @@ int Profiles::Save()
     tinyxml2::XMLDocument check;
     if (printer.TooLarge() || !ParseProfiles(check, printer.Text()))
     {
-        mSaveError = printer.TooLarge()
-                         ? L"the profiles would be " +
-                               filelimits::LargerThan(filelimits::kProfilesBytes, L"a profiles file")
-                         : std::wstring(L"the profiles as written would not read again");
+        // The player reads this in the save-failure message: short, as the system's own reasons are.
+        mSaveError = printer.TooLarge() ? L"the file would grow past " +
+                                              std::to_wstring(filelimits::kProfilesBytes >> 20) + L" MB"
+                                        : std::wstring(L"the file would not read back");
         if (mSaidFailures.First(mSaveError))
             Log(L"Saving the profiles to '%s' failed (%s); the previous file is unchanged.\n", path,
                 mSaveError);

@@ -164,10 +164,10 @@ TEST_F(ProfilesTest, ASaveLargerThanALoadReadsIsNotWritten)
         LogCapture::Reset();
         EXPECT_NE(store->Save(), 0);
         EXPECT_NE(store->Save(), 0);
-        EXPECT_EQ(store->mSaveError, L"the profiles would be larger than the 64 MB a profiles file may have");
-        EXPECT_EQ(LogCapture::CountLines(L"Saving the profiles to '" + (mUser / "profiles.xml").wstring() +
-                                         L"' failed (the profiles would be larger than the 64 MB a profiles "
-                                         L"file may have); the previous file is unchanged."),
+        EXPECT_EQ(store->mSaveError, L"the file would grow past 64 MB");
+        EXPECT_EQ(LogCapture::CountLines(
+                      L"Saving the profiles to '" + (mUser / "profiles.xml").wstring() +
+                      L"' failed (the file would grow past 64 MB); the previous file is unchanged."),
                   1)
             << std::string(LogCapture::Text().begin(), LogCapture::Text().end());
         file::Profiles::mNoSaveAtExit = true;
@@ -185,9 +185,9 @@ TEST_F(ProfilesTest, ASaveLargerThanALoadReadsIsNotWritten)
     }
 }
 
-// Text beside the root, which a hand edit may leave: the parser reads some (before a stray closing tag) that it
-// refuses once printed back alone. Nothing reads it, so the load drops it and the save is one the next load
-// reads. A document that would still print as text the load refuses is not written.
+// Text beside the root, which a hand edit may leave: the parser reads some (before a stray closing tag) that
+// it refuses once printed back alone. Nothing reads it, so the load drops it and the save is one the next
+// load reads. A document that would still print as text the load refuses is not written.
 TEST_F(ProfilesTest, TextBesideTheRootIsDroppedAndNoSaveIsOneTheNextLoadRefuses)
 {
     WriteProfiles("<Profiles currentProfile=\"Ann\"><Profile name=\"Ann\" gems=\"3\"/></Profiles>\n"
@@ -204,10 +204,9 @@ TEST_F(ProfilesTest, TextBesideTheRootIsDroppedAndNoSaveIsOneTheNextLoadRefuses)
     store->mDocument->InsertEndChild(store->mDocument->NewText("junk"));
     LogCapture::Reset();
     EXPECT_NE(store->Save(), 0);
-    EXPECT_EQ(store->mSaveError, L"the profiles as written would not read again");
-    EXPECT_EQ(LogCapture::CountLines(L"failed (the profiles as written would not read again); the previous "
-                                     L"file is unchanged."),
-              1);
+    EXPECT_EQ(store->mSaveError, L"the file would not read back");
+    EXPECT_EQ(
+        LogCapture::CountLines(L"failed (the file would not read back); the previous file is unchanged."), 1);
     EXPECT_EQ(ReadProfiles(), kept);
     file::Profiles::mNoSaveAtExit = true;
     store.reset();

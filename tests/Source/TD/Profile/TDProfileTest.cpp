@@ -607,7 +607,7 @@ TEST_F(ProfileTest, AFileAtItsBoundIsNotSavedPastItAndReadsAgainAtTheNextStart)
     profile->setGems(41);
     profile->setMode(kModeHard);
     ASSERT_EQ(mHooks.failures.size(), 1u) << "told once";
-    EXPECT_NE(mHooks.failures[0].find(L"larger than the 64 MB a profiles file may have"), std::wstring::npos);
+    EXPECT_NE(mHooks.failures[0].find(L"the file would grow past 64 MB"), std::wstring::npos);
     EXPECT_EQ(profile->getGems(), 41) << "play goes on with what is in memory";
     EXPECT_TRUE(ReadProfiles() == text) << "the file on disk is kept as it was";
 
