@@ -468,8 +468,8 @@ const std::vector<Damage>& damages()
         {"an upgrade step priced lots", "td/upgrades.xml", edit("cost_r=\"5\"", "cost_r=\"lots\""),
          L"line 7: upgrade 1: cost_r \"lots\" is no number; 0 is used", true, false, nullptr,
          firstWallsStepCosts(0)},
-        // Bought, the step priced the dart tower at -70, and building it paid the player 70; bounded, the
-        // tower cost nothing and sold for 35.
+        // Bought, the step priced the dart tower at -70, and building it paid the player 70; bounded to
+        // -100 %, the tower costs nothing, and its sale gives nothing back (it gave 35).
         {"an upgrade step taking 200 percent off a tower's price", "td/upgrades.xml",
          edit("<a name=\"cost\" value=\"-5\"/>", "<a name=\"cost\" value=\"-200\"/>"),
          L"line 117: upgrade 14, step 1: cost -200 is below -100; -100 is used", true, false, nullptr,
