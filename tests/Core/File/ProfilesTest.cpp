@@ -174,7 +174,7 @@ TEST_F(ProfilesTest, ASaveLargerThanALoadReadsIsNotWritten)
         store.reset();
         file::Profiles::mNoSaveAtExit = false;
         EXPECT_TRUE(ReadProfiles() == c.text) << "the file on disk is kept as it was";
-        EXPECT_FALSE(fs::exists(mUser / "profiles.xml.tmp"));
+        EXPECT_TRUE(TempFilesBeside(mUser / "profiles.xml").empty());
         store = LoadStore();
         EXPECT_FALSE(file::Profiles::mCorrupt) << "read again";
         EXPECT_EQ(store->GetCurrentName(), L"Ann");

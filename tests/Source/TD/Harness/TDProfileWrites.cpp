@@ -1,11 +1,9 @@
 #include "Source/TD/Harness/TDProfileWrites.h"
 
 #include "Core/File/AtomicFile.h"
+#include "Core/File/FileTestUtil.h"
 
 #include <tinyxml2.h>
-
-#include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -14,14 +12,6 @@ namespace tdtest
 namespace
 {
 ProfileWrites* gCatcher = nullptr;
-
-std::string readAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The first element of that name at any depth under the element, with that id when one is asked for.
 const tinyxml2::XMLElement* findBelow(const tinyxml2::XMLElement* parent, const char* name, int id)
@@ -55,10 +45,8 @@ bool ProfileWrites::onStep(const char* step)
     // Before the rename the new file is whole, under its temporary name beside the old one.
     if (gCatcher == nullptr || std::string(step) != "rename")
         return false;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(gCatcher->mFolder, error))
-        if (entry.path().filename().string().rfind("profiles.xml.tmp-", 0) == 0)
-            gCatcher->mFiles.push_back(readAll(entry.path()));
+    for (const std::string& name : filetest::TempFilesBeside(gCatcher->mFolder / "profiles.xml"))
+        gCatcher->mFiles.push_back(filetest::ReadBytes(gCatcher->mFolder / name));
     return false;
 }
 
